@@ -1,0 +1,40 @@
+#pragma once
+// The process's module object: counts live objects and server locks, and carries the lock under
+// which statics such as class factories are created. One instance per module, made at load time.
+#include <windows.h>
+#include "CriticalSection.h"
+
+namespace atl {
+
+class CAtlModule {
+public:
+    CAtlModule() noexcept;
+    CAtlModule(const CAtlModule&) = delete;
+    CAtlModule& operator=(const CAtlModule&) = delete;
+    virtual ~CAtlModule();
+
+    LONG Lock() noexcept { return ::InterlockedIncrement(&m_lockCount); }
+    LONG Unlock() noexcept { return ::InterlockedDecrement(&m_lockCount); }
+    LONG GetLockCount() const noexcept { return m_lockCount; }
+
+    // S_OK unless the module's critical section failed to initialise at load time.
+    HRESULT InitResult() const noexcept { return m_initResult; }
+    CComCriticalSection& StaticDataLock() noexcept { return m_staticDataLock; }
+
+private:
+    volatile LONG m_lockCount = 0;
+    CComCriticalSection m_staticDataLock;
+    HRESULT m_initResult;
+};
+
+// The module of this process image, or null before it is constructed.
+CAtlModule* CurrentModule() noexcept;
+
+inline void ModuleLock() noexcept {
+    if (CAtlModule* module = CurrentModule()) module->Lock();
+}
+inline void ModuleUnlock() noexcept {
+    if (CAtlModule* module = CurrentModule()) module->Unlock();
+}
+
+}  // namespace atl
