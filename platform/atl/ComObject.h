@@ -12,6 +12,32 @@
 
 namespace atl {
 
+// Runs construction, the lock initialisation and FinalConstruct (with one reference held for its
+// duration) and hands the object out with a reference count of 0; deleted on failure.
+template <class Object>
+HRESULT CreateSelfCounted(Object** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Object* object = nullptr;
+    HRESULT hr = ComGuard([&] {
+        object = new Object();
+        return S_OK;
+    });
+    if (FAILED(hr)) return hr;
+    hr = object->_AtlInitialConstruct();
+    if (SUCCEEDED(hr)) {
+        object->InternalAddRef();
+        hr = ComGuard([&] { return object->FinalConstruct(); });
+        object->InternalRelease();
+    }
+    if (FAILED(hr)) {
+        delete object;
+        return hr;
+    }
+    *out = object;
+    return hr;
+}
+
 template <class Base>
 class CComObject final : public Base {
 public:
@@ -30,30 +56,7 @@ public:
     }
     STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return this->_InternalQueryInterface(iid, out); }
 
-    // Runs construction, the lock initialisation and FinalConstruct (with one reference held for
-    // its duration) and hands the object out with a reference count of 0; deleted on failure.
-    static HRESULT CreateInstance(CComObject** out) noexcept {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        CComObject* object = nullptr;
-        HRESULT hr = ComGuard([&] {
-            object = new CComObject();
-            return S_OK;
-        });
-        if (FAILED(hr)) return hr;
-        hr = object->_AtlInitialConstruct();
-        if (SUCCEEDED(hr)) {
-            object->InternalAddRef();
-            hr = ComGuard([&] { return object->FinalConstruct(); });
-            object->InternalRelease();
-        }
-        if (FAILED(hr)) {
-            delete object;
-            return hr;
-        }
-        *out = object;
-        return hr;
-    }
+    static HRESULT CreateInstance(CComObject** out) noexcept { return CreateSelfCounted(out); }
 };
 
 template <class Base>
@@ -145,28 +148,7 @@ public:
     }
     STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return this->_InternalQueryInterface(iid, out); }
 
-    static HRESULT CreateInstance(CComObjectCached** out) noexcept {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        CComObjectCached* object = nullptr;
-        HRESULT hr = ComGuard([&] {
-            object = new CComObjectCached();
-            return S_OK;
-        });
-        if (FAILED(hr)) return hr;
-        hr = object->_AtlInitialConstruct();
-        if (SUCCEEDED(hr)) {
-            object->InternalAddRef();
-            hr = ComGuard([&] { return object->FinalConstruct(); });
-            object->InternalRelease();
-        }
-        if (FAILED(hr)) {
-            delete object;
-            return hr;
-        }
-        *out = object;
-        return hr;
-    }
+    static HRESULT CreateInstance(CComObjectCached** out) noexcept { return CreateSelfCounted(out); }
 };
 
 }  // namespace atl
