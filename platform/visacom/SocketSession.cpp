@@ -78,12 +78,13 @@ CSocketSession::~CSocketSession() { Disconnect(); }
 void CSocketSession::Open(const CSocketResource& resource, long openTimeout) {
     CheckTimeout(openTimeout);
     m_resource = resource;
+    m_lockKey = resource.LockKey();
     m_connection = std::make_unique<CSocketConnection>(resource, openTimeout);
 }
 
 void CSocketSession::Disconnect() noexcept {
     if (!m_connection) return;
-    CResourceLocks::Instance().ReleaseAll(this, m_resource.LockKey());
+    CResourceLocks::Instance().ReleaseAll(this, m_lockKey);
     m_connection.reset();
 }
 
@@ -94,7 +95,7 @@ CSocketConnection& CSocketSession::Connection() const {
 
 CSocketConnection& CSocketSession::ConnectionForIo() const {
     CSocketConnection& connection = Connection();
-    CResourceLocks::Instance().CheckAccess(this, m_resource.LockKey());
+    CResourceLocks::Instance().CheckAccess(this, m_lockKey);
     return connection;
 }
 
@@ -203,7 +204,7 @@ STDMETHODIMP CSocketSession::LockRsrc(LONG type, LONG lockTimeout, BSTR requeste
             BSTR* out = RequireOut(accessKey);
             Connection();
             std::wstring key =
-                CResourceLocks::Instance().Lock(this, m_resource.LockKey(), type, lockTimeout, BstrView(requestedKey));
+                CResourceLocks::Instance().Lock(this, m_lockKey, type, lockTimeout, BstrView(requestedKey));
             *out = AllocateBstr(key);
             return S_OK;
         },
@@ -213,7 +214,7 @@ STDMETHODIMP CSocketSession::LockRsrc(LONG type, LONG lockTimeout, BSTR requeste
 STDMETHODIMP CSocketSession::UnlockRsrc() {
     return Run(IID_IVisaSession, L"UnlockRsrc", [&] {
         Connection();
-        CResourceLocks::Instance().Unlock(this, m_resource.LockKey());
+        CResourceLocks::Instance().Unlock(this, m_lockKey);
         return S_OK;
     });
 }

@@ -108,6 +108,7 @@ private:
     void Disconnect() noexcept;
 
     CSocketResource m_resource;
+    std::wstring m_lockKey;
     std::unique_ptr<CSocketConnection> m_connection;
     long m_timeout = 2000;
     BYTE m_termChar = '\n';

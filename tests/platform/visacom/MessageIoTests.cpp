@@ -47,6 +47,22 @@ TEST_F(MessageIoTest, ReadEndsAfterCountBytes) {
     }
 }
 
+TEST_F(MessageIoTest, LargeReplyComesInCountSizedPiecesWithNothingLost) {
+    atl::CComPtr<IMessage> session = OpenWithTermChar();
+    ASSERT_TRUE(session);
+    std::string reply;
+    for (int i = 0; i < 10000; ++i) reply += static_cast<char>('a' + i % 26);
+    reply += '\n';
+    peer.Send(reply);
+    std::string whole;
+    for (HRESULT expected : {VSIM_S_MAX_COUNT, VSIM_S_MAX_COUNT, VSIM_S_TERM_CHAR}) {
+        std::string piece;
+        EXPECT_EQ(expected, Read(session, 4096, piece));
+        whole += piece;
+    }
+    EXPECT_EQ(reply, whole);
+}
+
 TEST_F(MessageIoTest, WithoutTerminationCharacterOnlyTheCountEndsARead) {
     atl::CComPtr<IMessage> session = Open(peer.Resource());
     ASSERT_TRUE(session);
