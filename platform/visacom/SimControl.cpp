@@ -1,0 +1,66 @@
+#include "SimControl.h"
+#include <algorithm>
+
+namespace visacom {
+
+CSimControl& CSimControl::Instance() noexcept {
+    static CSimControl instance;
+    return instance;
+}
+
+void CSimControl::Log(std::wstring line) {
+    std::lock_guard lock(m_mutex);
+    m_log.push_back(std::move(line));
+}
+
+std::wstring CSimControl::LogText() const {
+    std::lock_guard lock(m_mutex);
+    std::wstring text;
+    for (const std::wstring& line : m_log) {
+        text += line;
+        text += L'\n';
+    }
+    return text;
+}
+
+void CSimControl::ClearLog() noexcept {
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
+}
+
+HRESULT CSimControl::CreationFailure(REFCLSID clsid) const noexcept {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [failing, hr] : m_creationFailures) {
+        if (IsEqualCLSID(failing, clsid)) return hr;
+    }
+    return S_OK;
+}
+
+void CSimControl::SetCreationFailure(REFCLSID clsid, HRESULT hr) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_creationFailures, [&](const auto& entry) { return IsEqualCLSID(entry.first, clsid); });
+    if (FAILED(hr)) m_creationFailures.emplace_back(clsid, hr);
+}
+
+HRESULT CSimControl::MemberFailure(std::wstring_view member) const noexcept {
+    std::lock_guard lock(m_mutex);
+    auto found = m_memberFailures.find(member);
+    return found == m_memberFailures.end() ? S_OK : found->second;
+}
+
+void CSimControl::SetMemberFailure(std::wstring_view member, HRESULT hr) {
+    std::lock_guard lock(m_mutex);
+    if (FAILED(hr))
+        m_memberFailures.insert_or_assign(std::wstring(member), hr);
+    else if (auto found = m_memberFailures.find(member); found != m_memberFailures.end())
+        m_memberFailures.erase(found);
+}
+
+void CSimControl::Reset() noexcept {
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
+    m_creationFailures.clear();
+    m_memberFailures.clear();
+}
+
+}  // namespace visacom

@@ -1,0 +1,50 @@
+#pragma once
+// The process-wide state behind the test controls: the call log, the injected failures of class
+// creations and members, and the counts of live objects and connected sessions.
+#include <windows.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace visacom {
+
+class CSimControl {
+public:
+    static CSimControl& Instance() noexcept;
+
+    void Log(std::wstring line);
+    std::wstring LogText() const;
+    void ClearLog() noexcept;
+
+    // S_OK when the creation or member runs normally, else the failure to return.
+    HRESULT CreationFailure(REFCLSID clsid) const noexcept;
+    void SetCreationFailure(REFCLSID clsid, HRESULT hr);
+    HRESULT MemberFailure(std::wstring_view member) const noexcept;
+    void SetMemberFailure(std::wstring_view member, HRESULT hr);
+
+    void Reset() noexcept;
+
+    void ObjectCreated() noexcept { ::InterlockedIncrement(&m_liveObjects); }
+    void ObjectDestroyed() noexcept { ::InterlockedDecrement(&m_liveObjects); }
+    LONG LiveObjects() const noexcept { return m_liveObjects; }
+    void SessionOpened() noexcept { ::InterlockedIncrement(&m_openSessions); }
+    void SessionClosed() noexcept { ::InterlockedDecrement(&m_openSessions); }
+    LONG OpenSessions() const noexcept { return m_openSessions; }
+
+private:
+    CSimControl() = default;
+
+    mutable std::mutex m_mutex;
+    std::vector<std::wstring> m_log;
+    std::vector<std::pair<CLSID, HRESULT>> m_creationFailures;
+    std::map<std::wstring, HRESULT, std::less<>> m_memberFailures;
+    volatile LONG m_liveObjects = 0;
+    volatile LONG m_openSessions = 0;
+};
+
+inline CSimControl& Control() noexcept { return CSimControl::Instance(); }
+
+}  // namespace visacom
