@@ -9,15 +9,16 @@ namespace atl {
 class CComVariant : public VARIANT {
 public:
     CComVariant() noexcept { ::VariantInit(this); }
-    CComVariant(const CComVariant& other) : CComVariant() { ThrowIfFailed(::VariantCopy(this, &other)); }
+    CComVariant(const CComVariant& other) : CComVariant() { ThrowIfFailed(CopyFrom(other)); }
     ~CComVariant() { ::VariantClear(this); }
     CComVariant& operator=(const CComVariant& other) {
-        if (this != &other) ThrowIfFailed(::VariantCopy(this, &other));
+        if (this != &other) ThrowIfFailed(CopyFrom(other));
         return *this;
     }
     HRESULT Clear() noexcept { return ::VariantClear(this); }
-    HRESULT CopyFrom(const VARIANT& source) noexcept { return ::VariantCopy(this, &source); }
-    HRESULT CopyTo(VARIANT* target) const noexcept { return ::VariantCopy(target, this); }
+    // VariantCopy does not modify its source, though MinGW declares it non-const.
+    HRESULT CopyFrom(const VARIANT& source) noexcept { return ::VariantCopy(this, const_cast<VARIANT*>(&source)); }
+    HRESULT CopyTo(VARIANT* target) const noexcept { return ::VariantCopy(target, const_cast<CComVariant*>(this)); }
     HRESULT ChangeType(VARTYPE type) noexcept { return ::VariantChangeType(this, this, 0, type); }
 };
 
