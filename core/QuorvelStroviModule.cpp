@@ -33,17 +33,8 @@ private:
 
 }  // namespace
 
-CQuorvelStroviModule::~CQuorvelStroviModule() {
-    for (auto& factory : m_factories) {
-        if (atl::CComClassFactory* cached = factory.exchange(nullptr)) cached->Release();
-    }
-}
-
 HMODULE CQuorvelStroviModule::ResourceModule() noexcept {
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&CQuorvelStroviModule::ResourceModule), &module);
-    return module;
+    return atl::ModuleOfAddress(reinterpret_cast<const void*>(&CQuorvelStroviModule::ResourceModule));
 }
 
 HRESULT CQuorvelStroviModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept {
@@ -53,21 +44,7 @@ HRESULT CQuorvelStroviModule::GetClassObject(REFCLSID clsid, REFIID iid, void** 
     const auto& map = ObjectMap();
     for (size_t i = 0; i < map.size(); ++i) {
         if (!map[i].creator || !IsEqualCLSID(clsid, *map[i].clsid)) continue;
-        atl::CComClassFactory* factory = m_factories[i].load();
-        if (!factory) {
-            atl::CComCritSecLock lock(StaticDataLock());
-            factory = m_factories[i].load();
-            if (!factory) {
-                atl::CComObjectCached<atl::CComClassFactory>* created = nullptr;
-                HRESULT hr = atl::CComObjectCached<atl::CComClassFactory>::CreateInstance(&created);
-                if (FAILED(hr)) return hr;
-                created->SetCreator(map[i].creator);
-                created->AddRef();  // the cache's own reference, kept until unload
-                factory = created;
-                m_factories[i].store(factory);
-            }
-        }
-        return factory->QueryInterface(iid, out);
+        return m_factories.QueryFactory(i, map[i].creator, StaticDataLock(), iid, out);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -2,9 +2,8 @@
 // The DLL's module object: the object map of the two COM classes, their cached class factories,
 // the per-user registration switch, and registration and unregistration of the server.
 #include <windows.h>
-#include <atomic>
 #include "AtlModule.h"
-#include "ComClassFactory.h"
+#include "ClassFactoryCache.h"
 
 struct CObjectMapEntry {
     const CLSID* clsid;
@@ -18,7 +17,6 @@ public:
     static constexpr const wchar_t* AppId = L"{5bcb6c29-6071-4d56-ba78-aee21ac57a18}";
 
     CQuorvelStroviModule() noexcept = default;
-    ~CQuorvelStroviModule() override;
 
     HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept;
     HRESULT RegisterServer() noexcept;
@@ -35,7 +33,7 @@ private:
     HRESULT ApplyClassScripts(bool registering) noexcept;
 
     static constexpr size_t ClassCount = 2;
-    std::atomic<atl::CComClassFactory*> m_factories[ClassCount] = {};
+    atl::CClassFactoryCache<ClassCount> m_factories;
     bool m_perUser = false;
 };
 

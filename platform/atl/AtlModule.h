@@ -30,6 +30,14 @@ private:
 // The module of this process image, or null before it is constructed.
 CAtlModule* CurrentModule() noexcept;
 
+// The module (DLL or program) whose image holds the given address, such as one of its functions.
+inline HMODULE ModuleOfAddress(const void* address) noexcept {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         static_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
 inline void ModuleLock() noexcept {
     if (CAtlModule* module = CurrentModule()) module->Lock();
 }

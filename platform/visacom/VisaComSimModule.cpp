@@ -42,17 +42,8 @@ const std::array<CClassEntry, CVisaComSimModule::ClassCount>& ClassMap() {
 
 }  // namespace
 
-CVisaComSimModule::~CVisaComSimModule() {
-    for (auto& factory : m_factories) {
-        if (atl::CComClassFactory* cached = factory.exchange(nullptr)) cached->Release();
-    }
-}
-
 HMODULE CVisaComSimModule::ResourceModule() noexcept {
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&CVisaComSimModule::ResourceModule), &module);
-    return module;
+    return atl::ModuleOfAddress(reinterpret_cast<const void*>(&CVisaComSimModule::ResourceModule));
 }
 
 HRESULT CVisaComSimModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept {
@@ -62,21 +53,7 @@ HRESULT CVisaComSimModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out
     const auto& map = ClassMap();
     for (size_t i = 0; i < map.size(); ++i) {
         if (!IsEqualCLSID(clsid, *map[i].clsid)) continue;
-        atl::CComClassFactory* factory = m_factories[i].load();
-        if (!factory) {
-            atl::CComCritSecLock lock(StaticDataLock());
-            factory = m_factories[i].load();
-            if (!factory) {
-                atl::CComObjectCached<atl::CComClassFactory>* created = nullptr;
-                HRESULT hr = atl::CComObjectCached<atl::CComClassFactory>::CreateInstance(&created);
-                if (FAILED(hr)) return hr;
-                created->SetCreator(map[i].creator);
-                created->AddRef();  // the cache's own reference, kept until unload
-                factory = created;
-                m_factories[i].store(factory);
-            }
-        }
-        return factory->QueryInterface(iid, out);
+        return m_factories.QueryFactory(i, map[i].creator, StaticDataLock(), iid, out);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -2,9 +2,8 @@
 // The module object of visacomsim.dll: the three creatable classes, their cached class factories,
 // creation under the test controls (logged, and failing when a test asks), and registration.
 #include <windows.h>
-#include <atomic>
 #include "AtlModule.h"
-#include "ComClassFactory.h"
+#include "ClassFactoryCache.h"
 
 namespace visacom {
 
@@ -20,7 +19,6 @@ public:
     static constexpr size_t ClassCount = 3;
 
     CVisaComSimModule() noexcept = default;
-    ~CVisaComSimModule() override;
 
     HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept;
     HRESULT RegisterServer() noexcept;
@@ -31,7 +29,7 @@ public:
 private:
     HRESULT ApplyClassScripts(bool registering) noexcept;
 
-    std::atomic<atl::CComClassFactory*> m_factories[ClassCount] = {};
+    atl::CClassFactoryCache<ClassCount> m_factories;
 };
 
 extern CVisaComSimModule g_visaComSimModule;
