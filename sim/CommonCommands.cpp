@@ -1,0 +1,29 @@
+#include "CommonCommands.h"
+
+namespace qvsim {
+
+void AddCommonCommands(CommandTable& table) {
+    table.Add("*IDN?", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
+                  return state.Identity();
+              }));
+    table.Add("*CLS", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
+                  state.ClearStatus();
+                  return std::nullopt;
+              }));
+    table.Add("*ESR?", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
+                  return std::to_string(state.ReadEventStatus());
+              }));
+    // A reset restores device settings only; the status register and the error queue stay.
+    table.Add("*RST", WithoutParameters([](InstrumentState&) -> std::optional<std::string> {
+                  return std::nullopt;
+              }));
+    // Every operation completes before the next unit runs.
+    table.Add("*OPC?", WithoutParameters([](InstrumentState&) -> std::optional<std::string> {
+                  return "1";
+              }));
+    table.Add("*TST?", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
+                  return std::to_string(state.SelfTestResult());
+              }));
+}
+
+}  // namespace qvsim

@@ -1,0 +1,27 @@
+#pragma once
+// A command header written in the usual SCPI notation, such as ":SYSTem:ERRor?" or "*IDN?": the
+// capitals of each node are its short form, the whole node its long form. A received header
+// matches when it has the same nodes, each in short or long form in any letter case, the same
+// query mark, and at most one leading colon.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvsim {
+
+class HeaderPattern {
+public:
+    explicit HeaderPattern(std::string_view pattern);
+
+    bool Matches(std::string_view header) const;
+
+private:
+    struct Node {
+        std::string shortForm;
+        std::string longForm;
+    };
+    std::vector<Node> m_nodes;
+    bool m_query = false;
+};
+
+}  // namespace qvsim

@@ -1,0 +1,24 @@
+#include "InstrumentState.h"
+
+namespace qvsim {
+
+InstrumentState::InstrumentState(std::string identity) : m_identity(std::move(identity)) {}
+
+void InstrumentState::PushError(const ScpiError& error) {
+    if (error.code == 0) return;
+    m_eventStatus |= EventStatusBitFor(error.code);
+    if (m_errors.Push(error)) m_eventStatus |= EventStatusBitFor(kQueueOverflow.code);
+}
+
+unsigned InstrumentState::ReadEventStatus() {
+    const unsigned value = m_eventStatus;
+    m_eventStatus = 0;
+    return value;
+}
+
+void InstrumentState::ClearStatus() {
+    m_eventStatus = 0;
+    m_errors.Clear();
+}
+
+}  // namespace qvsim

@@ -1,0 +1,22 @@
+#pragma once
+// How a test wants one program message unit answered instead of, or besides, its normal reply.
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace qvsim {
+
+struct ReplyRule {
+    // The unit's reply in place of running it, joined with the other units' replies.
+    std::optional<std::string> text;
+    // The whole response to the message in place of running the unit, sent exactly as given.
+    std::optional<std::string> raw;
+    // The response to the message leaves this much later.
+    std::chrono::milliseconds delay{0};
+    // The response to the message is never sent.
+    bool withhold = false;
+    // The connection is closed instead of responding.
+    bool dropConnection = false;
+};
+
+}  // namespace qvsim

@@ -1,0 +1,204 @@
+#include "SimulatedInstrument.h"
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include "CommonCommands.h"
+#include "ProgramMessage.h"
+#include "SystemCommands.h"
+
+namespace qvsim {
+
+namespace {
+
+std::string RuleKey(std::string_view unit) {
+    std::string key(TrimWhiteSpace(unit));
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+SimulatedInstrument::SimulatedInstrument(InstrumentModel model)
+    : m_initialModel(model), m_state(DefaultIdentity(model)), m_server(*this) {
+    AddCommonCommands(m_commands);
+    AddSystemCommands(m_commands);
+}
+
+SimulatedInstrument::~SimulatedInstrument() { m_server.Stop(); }
+
+unsigned short SimulatedInstrument::Start(unsigned short port) { return m_server.Start(port); }
+
+void SimulatedInstrument::Stop() { m_server.Stop(); }
+
+void SimulatedInstrument::SetModel(InstrumentModel model) {
+    std::lock_guard lock(m_mutex);
+    m_state.SetIdentity(DefaultIdentity(model));
+}
+
+void SimulatedInstrument::SetIdentity(std::string reply) {
+    std::lock_guard lock(m_mutex);
+    m_state.SetIdentity(std::move(reply));
+}
+
+void SimulatedInstrument::SetSelfTestResult(int result) {
+    std::lock_guard lock(m_mutex);
+    m_state.SetSelfTestResult(result);
+}
+
+void SimulatedInstrument::PushError(int code, std::string text) {
+    std::lock_guard lock(m_mutex);
+    m_state.PushError({code, std::move(text)});
+}
+
+void SimulatedInstrument::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_state = InstrumentState(DefaultIdentity(m_initialModel));
+    m_rules.clear();
+    m_received.clear();
+    m_replyWithheld = false;
+}
+
+void SimulatedInstrument::SetReply(std::string_view unit, std::string text) {
+    std::lock_guard lock(m_mutex);
+    RuleFor(unit).text = std::move(text);
+}
+
+void SimulatedInstrument::SetRawReply(std::string_view unit, std::string bytes) {
+    std::lock_guard lock(m_mutex);
+    RuleFor(unit).raw = std::move(bytes);
+}
+
+void SimulatedInstrument::DelayReply(std::string_view unit, std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    RuleFor(unit).delay = delay;
+}
+
+void SimulatedInstrument::WithholdReply(std::string_view unit) {
+    std::lock_guard lock(m_mutex);
+    RuleFor(unit).withhold = true;
+}
+
+void SimulatedInstrument::DropConnectionOn(std::string_view unit) {
+    std::lock_guard lock(m_mutex);
+    RuleFor(unit).dropConnection = true;
+}
+
+void SimulatedInstrument::ClearReplyRules() {
+    std::lock_guard lock(m_mutex);
+    m_rules.clear();
+}
+
+void SimulatedInstrument::DropConnection() { m_server.DropConnection(); }
+
+std::size_t SimulatedInstrument::ConnectionCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_connections;
+}
+
+bool SimulatedInstrument::IsConnected() const {
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+bool SimulatedInstrument::WaitForConnections(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_connections >= count; });
+}
+
+bool SimulatedInstrument::WaitForDisconnect(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return !m_connected; });
+}
+
+std::vector<std::string> SimulatedInstrument::Received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+bool SimulatedInstrument::WaitForMessages(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+}
+
+void SimulatedInstrument::ClearLog() {
+    std::lock_guard lock(m_mutex);
+    m_received.clear();
+}
+
+unsigned SimulatedInstrument::EventStatus() const {
+    std::lock_guard lock(m_mutex);
+    return m_state.EventStatus();
+}
+
+std::vector<ScpiError> SimulatedInstrument::Errors() const {
+    std::lock_guard lock(m_mutex);
+    return m_state.Errors();
+}
+
+void SimulatedInstrument::OnConnected() {
+    std::lock_guard lock(m_mutex);
+    ++m_connections;
+    m_connected = true;
+    m_changed.notify_all();
+}
+
+Response SimulatedInstrument::OnMessage(std::string_view message) {
+    std::lock_guard lock(m_mutex);
+    m_received.emplace_back(message);
+    m_changed.notify_all();
+    // A new message arriving before the last response was sent interrupts that query.
+    if (std::exchange(m_replyWithheld, false)) m_state.PushError(kQueryInterrupted);
+
+    Response response;
+    std::vector<std::string> replies;
+    std::optional<std::string> raw;
+    bool withhold = false;
+    for (std::string_view unit : SplitProgramUnits(message)) {
+        const ReplyRule* rule = FindRule(unit);
+        if (rule != nullptr) {
+            response.delay = std::max(response.delay, rule->delay);
+            if (rule->dropConnection) {
+                response.dropConnection = true;
+                return response;
+            }
+            withhold = withhold || rule->withhold;
+            if (rule->raw) raw = rule->raw;
+            if (rule->text) replies.push_back(*rule->text);
+            if (rule->raw || rule->text) continue;
+        }
+        if (std::optional<std::string> reply = m_commands.Execute(m_state, unit)) replies.push_back(std::move(*reply));
+    }
+
+    if (raw) {
+        response.bytes = std::move(*raw);
+    } else if (!replies.empty()) {
+        for (std::size_t i = 0; i < replies.size(); ++i) {
+            if (i > 0) response.bytes += ';';
+            response.bytes += replies[i];
+        }
+        response.bytes += '\n';
+    }
+    if (withhold && !response.bytes.empty()) {
+        response.bytes.clear();
+        m_replyWithheld = true;
+    }
+    return response;
+}
+
+void SimulatedInstrument::OnDisconnected(std::string_view unterminated) {
+    std::lock_guard lock(m_mutex);
+    if (!unterminated.empty()) m_received.emplace_back(unterminated);
+    m_replyWithheld = false;
+    m_connected = false;
+    m_changed.notify_all();
+}
+
+ReplyRule& SimulatedInstrument::RuleFor(std::string_view unit) { return m_rules[RuleKey(unit)]; }
+
+const ReplyRule* SimulatedInstrument::FindRule(std::string_view unit) const {
+    const auto found = m_rules.find(RuleKey(unit));
+    return found == m_rules.end() ? nullptr : &found->second;
+}
+
+}  // namespace qvsim

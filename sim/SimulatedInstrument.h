@@ -1,0 +1,101 @@
+#pragma once
+// A VTX20 power supply as a SCPI peer on a loopback TCP port, controlled directly by tests.
+// Every member is safe to call from any thread while the server runs.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "CommandTable.h"
+#include "IMessageHandler.h"
+#include "InstrumentModel.h"
+#include "InstrumentState.h"
+#include "LoopbackServer.h"
+#include "ReplyRule.h"
+#include "ScpiError.h"
+
+namespace qvsim {
+
+class SimulatedInstrument : private IMessageHandler {
+public:
+    explicit SimulatedInstrument(InstrumentModel model = InstrumentModel::VTX20_A4);
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+    ~SimulatedInstrument();
+
+    // Listens on 127.0.0.1 at the port (0: a free one) and returns the port; see LoopbackServer.
+    unsigned short Start(unsigned short port = 0);
+    void Stop();
+
+    // Answers "*IDN?" with the model's default identity from now on.
+    void SetModel(InstrumentModel model);
+    // The whole "*IDN?" reply.
+    void SetIdentity(std::string reply);
+    // The "*TST?" reply (0 when constructed).
+    void SetSelfTestResult(int result);
+    // Queues an error and sets its event status bit, as if a command had caused it.
+    void PushError(int code, std::string text);
+    // Back to the state after construction: the constructor's model, no errors, an empty event
+    // status register, no reply rules, an empty log. The connection stays.
+    void Reset();
+
+    // Reply rules, keyed by a program message unit as the client sends it ("*IDN?", "VOLT? (@1)"),
+    // compared without regard to letter case and white space around it. They stay until cleared.
+    // The unit's reply is this text (also for a command or an unknown header), in place of running it.
+    void SetReply(std::string_view unit, std::string text);
+    // The whole response of any message holding the unit is exactly these bytes (malformed
+    // replies: no line feed is added and the other units' replies are left out).
+    void SetRawReply(std::string_view unit, std::string bytes);
+    // The response of any message holding the unit leaves this much later.
+    void DelayReply(std::string_view unit, std::chrono::milliseconds delay);
+    // The response of any message holding the unit is never sent; the next message then
+    // interrupts it ("Query INTERRUPTED").
+    void WithholdReply(std::string_view unit);
+    // A message holding the unit closes the connection instead of being answered.
+    void DropConnectionOn(std::string_view unit);
+    void ClearReplyRules();
+
+    // Closes the current connection, if any; the next client is accepted afterwards.
+    void DropConnection();
+    std::size_t ConnectionCount() const;
+    bool IsConnected() const;
+    // Wait at most the timeout; true when the condition holds.
+    bool WaitForConnections(std::size_t count, std::chrono::milliseconds timeout);
+    bool WaitForDisconnect(std::chrono::milliseconds timeout);
+
+    // Each message received, byte for byte with its line feed, oldest first. Bytes received but
+    // not run when a connection closed (no line feed yet, or after a dropping unit) are one entry.
+    std::vector<std::string> Received() const;
+    bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
+    void ClearLog();
+
+    // The standard event status register without clearing it, and the error queue, oldest first.
+    unsigned EventStatus() const;
+    std::vector<ScpiError> Errors() const;
+
+private:
+    void OnConnected() override;
+    Response OnMessage(std::string_view message) override;
+    void OnDisconnected(std::string_view unterminated) override;
+    ReplyRule& RuleFor(std::string_view unit);
+    const ReplyRule* FindRule(std::string_view unit) const;
+
+    const InstrumentModel m_initialModel;
+    CommandTable m_commands;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    InstrumentState m_state;
+    std::map<std::string, ReplyRule> m_rules;
+    std::vector<std::string> m_received;
+    bool m_replyWithheld = false;
+    std::size_t m_connections = 0;
+    bool m_connected = false;
+
+    LoopbackServer m_server;
+};
+
+}  // namespace qvsim

@@ -1,0 +1,24 @@
+#pragma once
+// Owns one manual-reset Winsock event object.
+#include <winsock2.h>
+#include <system_error>
+
+namespace qvsim {
+
+class WsaEvent {
+public:
+    WsaEvent() : m_handle(::WSACreateEvent()) {
+        if (m_handle == WSA_INVALID_EVENT)
+            throw std::system_error(::WSAGetLastError(), std::system_category(), "WSACreateEvent");
+    }
+    WsaEvent(const WsaEvent&) = delete;
+    WsaEvent& operator=(const WsaEvent&) = delete;
+    ~WsaEvent() { ::WSACloseEvent(m_handle); }
+
+    WSAEVENT Get() const noexcept { return m_handle; }
+
+private:
+    WSAEVENT m_handle;
+};
+
+}  // namespace qvsim

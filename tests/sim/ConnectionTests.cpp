@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+#include "InstrumentTest.h"
+
+namespace simtest {
+namespace {
+
+using qvsim::ScpiError;
+using Errors = std::vector<ScpiError>;
+using Log = std::vector<std::string>;
+
+using ConnectionTest = InstrumentTest;
+
+TEST_F(ConnectionTest, DroppedConnectionClosesAndTheNextClientFindsTheSameState) {
+    sim.PushError(-222, "Data out of range");
+    sim.DropConnection();
+    EXPECT_FALSE(sim.IsConnected());
+    EXPECT_TRUE(client->WaitForClose());
+    TestClient next(port);
+    ASSERT_TRUE(sim.WaitForConnections(2, kReplyTimeout));
+    EXPECT_TRUE(sim.IsConnected());
+    EXPECT_EQ(sim.ConnectionCount(), 2u);
+    EXPECT_EQ(next.Query("*ESR?"), "16");
+}
+
+TEST_F(ConnectionTest, DroppingWithoutAClientDoesNothing) {
+    client->Close();
+    ASSERT_TRUE(sim.WaitForDisconnect(kReplyTimeout));
+    sim.DropConnection();
+    TestClient next(port);
+    EXPECT_EQ(next.Query("*OPC?"), "1");
+}
+
+TEST_F(ConnectionTest, ASecondClientIsServedOnceTheFirstHasGone) {
+    TestClient second(port);
+    second.Send("*OPC?\n");
+    EXPECT_EQ(second.ReadFor(), "");
+    EXPECT_EQ(Query("*TST?"), "0");
+    client->Close();
+    EXPECT_EQ(second.ReadLine(), "1");
+    EXPECT_EQ(sim.ConnectionCount(), 2u);
+}
+
+TEST_F(ConnectionTest, LogHoldsEachMessageByteForByteHoweverItArrives) {
+    for (char c : std::string("*CLS\n*IDN?\r\n\nFOO 1;*OPC?\n")) client->Send(std::string(1, c));
+    EXPECT_EQ(client->ReadLine(), "Quorvel,VTX20-A4,QVS00001,1.0");
+    EXPECT_EQ(client->ReadLine(), "1");
+    EXPECT_EQ(sim.Received(), (Log{"*CLS\n", "*IDN?\r\n", "\n", "FOO 1;*OPC?\n"}));
+    sim.ClearLog();
+    EXPECT_EQ(sim.Received(), Log{});
+}
+
+// What came before the close still runs; bytes without a line feed are logged but not run.
+TEST_F(ConnectionTest, ClientClosingRightAfterSendingIsServedToTheLastLineFeed) {
+    client->Send("FOO\n*CLS");
+    client->Close();
+    ASSERT_TRUE(sim.WaitForDisconnect(kReplyTimeout));
+    EXPECT_EQ(sim.Received(), (Log{"FOO\n", "*CLS"}));
+    EXPECT_EQ(sim.Errors(), (Errors{{-113, "Undefined header"}}));
+}
+
+TEST_F(ConnectionTest, ResetRestoresTheStartingStateAndKeepsTheConnection) {
+    sim.SetIdentity("Maker,PS-1,7,2.0");
+    sim.SetSelfTestResult(1);
+    sim.PushError(-222, "Data out of range");
+    sim.SetReply("*OPC?", "0");
+    EXPECT_EQ(Query("*OPC?"), "0");
+    sim.Reset();
+    EXPECT_EQ(sim.Received(), Log{});
+    EXPECT_EQ(sim.Errors(), Errors{});
+    EXPECT_EQ(Query("*IDN?;*TST?;*ESR?;*OPC?"), "Quorvel,VTX20-A4,QVS00001,1.0;0;0;1");
+    EXPECT_EQ(sim.Received(), (Log{"*IDN?;*TST?;*ESR?;*OPC?\n"}));
+}
+
+TEST_F(ConnectionTest, ResetGoesBackToTheConstructorsModel) {
+    qvsim::SimulatedInstrument a2(qvsim::InstrumentModel::VTX20_A2);
+    TestClient a2Client(a2.Start());
+    a2.SetModel(qvsim::InstrumentModel::VTX20_A3);
+    a2.Reset();
+    EXPECT_EQ(a2Client.Query("*IDN?"), "Quorvel,VTX20-A2,QVS00001,1.0");
+}
+
+TEST_F(ConnectionTest, StopClosesEverythingAndStartListensAgain) {
+    sim.Stop();
+    EXPECT_TRUE(client->WaitForClose());
+    EXPECT_FALSE(sim.IsConnected());
+    const unsigned short again = sim.Start();
+    TestClient next(again);
+    EXPECT_EQ(next.Query("*OPC?"), "1");
+}
+
+TEST_F(ConnectionTest, StartingTwiceIsRefused) { EXPECT_THROW(sim.Start(), std::logic_error); }
+
+TEST_F(ConnectionTest, APortInUseIsRefused) {
+    qvsim::SimulatedInstrument other;
+    EXPECT_THROW(other.Start(port), std::system_error);
+}
+
+}  // namespace
+}  // namespace simtest
