@@ -661,7 +661,7 @@ void CNode::ResetTree() {
 }
 
 void CNode::InvalidateTree() {
-    m_cache.ForEach([](const std::string&, std::unique_ptr<CCacheEntryBase>& entry) {
+    m_attributeCache.ForEach([](const std::string&, std::unique_ptr<CCacheEntryBase>& entry) {
         entry->Invalidate();
         return true;
     });

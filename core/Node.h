@@ -226,11 +226,11 @@ public:
     // The node's cache entry of an attribute, made invalid when absent. One key, one type.
     template <class T>
     CCacheEntry<T>* GetCacheEntry(const std::string& key) {
-        if (std::unique_ptr<CCacheEntryBase>* found = m_cache.Find(key))
+        if (std::unique_ptr<CCacheEntryBase>* found = m_attributeCache.Find(key))
             return static_cast<CCacheEntry<T>*>(found->get());
         auto entry = std::make_unique<CCacheEntry<T>>();
         CCacheEntry<T>* made = entry.get();
-        m_cache.SetAt(key, std::move(entry));
+        m_attributeCache.SetAt(key, std::move(entry));
         return made;
     }
 
@@ -251,5 +251,5 @@ private:
     atl::CStringKeyedMap<ChildArray> m_children;
     std::vector<std::string> m_commands;
     std::vector<std::string> m_responseFormats;
-    atl::CStringKeyedMap<std::unique_ptr<CCacheEntryBase>> m_cache;
+    atl::CStringKeyedMap<std::unique_ptr<CCacheEntryBase>> m_attributeCache;
 };
