@@ -1,5 +1,12 @@
 #include "core/QuorvelStrovi.h"
 #include <array>
+#include <cstring>
+#include "ComPtr.h"
+#include "TypeLibRegistration.h"
+#include "core/AnsiText.h"
+#include "core/QuorvelStroviModule.h"
+#include "core/TextTrim.h"
+#include "dcpwr/QuorvelStroviOutputChannel.h"
 
 namespace {
 
@@ -21,7 +28,93 @@ constexpr std::array<GUID, 14> ErrorInfoInterfaces = {{
     {0x0F3A3F16, 0xB8C4, 0x44DB, {0x86, 0x83, 0x81, 0x2A, 0xDA, 0x66, 0x1E, 0x3E}},  // IQuorvelStroviOutputsTracking
 }};
 
+struct ModelChannels {
+    const char* model;
+    long channels;
+};
+
+// The supported models and their output channel counts, in the order they are tried.
+constexpr std::array<ModelChannels, 3> ModelChannelCounts = {{
+    {"VTX20-A2", 2},
+    {"VTX20-A3", 3},
+    {"VTX20-A4", 4},
+}};
+
+// Channel names are known only from the model, at run time.
+const char* const* NoFixedInstanceNames() {
+    static const char* const names[] = {""};
+    return names;
+}
+
 }  // namespace
+
+CLSID GetDriverClsid() noexcept { return CLSID_QuorvelStrovi; }
+
+HRESULT QuorvelStrovi::FinalConstruct() {
+    m_prefix = "qvstrovi";
+    m_identifier = "QuorvelStrovi";
+    m_vendor = "Quorvel";
+    m_description = "IVI Driver for QuorvelStrovi";
+    m_revision = "1.0.2.0";
+    m_groupCapabilities = "IviDCPwrBase,IviDCPwrMeasurement";
+    m_supportedModels = "VTX20-A4,VTX20-A2,VTX20-A3";
+    m_defaultModel = "VTX20-A4";
+    m_specificationMinorVersion = 0;
+    m_specificationMajorVersion = 3;
+    m_interchangeCheckSupported = false;
+    m_selfTestTimeout = 2000;
+    m_disableTimeout = 2000;
+    m_resetTimeout = 2000;
+    m_coercionRecordLimit = 1000;
+    m_errorReporter = std::make_unique<CQuorvelStroviErrorReporter>(CLSID_QuorvelStrovi, this);
+    return CDriver::FinalConstruct();
+}
+
+void QuorvelStrovi::FinalRelease() {
+    CDriver::FinalRelease();
+    m_errorReporter.reset();
+}
+
+HRESULT QuorvelStrovi::OnFinalConstruct() { return S_OK; }
+
+void QuorvelStrovi::OnFinalRelease() {}
+
+HRESULT QuorvelStrovi::OnInitialize() { return S_OK; }
+
+HRESULT QuorvelStrovi::OnClose() { return S_OK; }
+
+// The driver has no instrument session yet, so node I/O fails with E_UNEXPECTED.
+IIoSession* QuorvelStrovi::GetIoSession() { return nullptr; }
+
+IErrorReporter* QuorvelStrovi::GetErrorReporter() { return m_errorReporter.get(); }
+
+const std::string& QuorvelStrovi::GetClassName() {
+    static const std::string name = "QuorvelStrovi";
+    return name;
+}
+
+const CRepCapClassInfo* const* QuorvelStrovi::GetRepCapTable() {
+    static const CRepCapClassInfo outputChannels = {QuorvelStroviOutputChannel::ClassName().c_str(),
+                                                    &_RepCap<QuorvelStroviOutputChannel>::CreateNode,
+                                                    &NoFixedInstanceNames};
+    static const CRepCapClassInfo* const table[] = {&outputChannels, nullptr};
+    return table;
+}
+
+HRESULT QuorvelStrovi::GetRepCapNames(const std::string& className, std::vector<std::string>& names) {
+    if (className != QuorvelStroviOutputChannel::ClassName()) return S_OK;
+    atl::CComBSTR model;
+    HRESULT hr = CDriver::get_InstrumentModel(&model);
+    if (FAILED(hr)) return hr;
+    const std::string narrowModel = WideToAnsi(model.View());
+    for (const ModelChannels& entry : ModelChannelCounts) {
+        if (narrowModel != entry.model) continue;
+        for (long channel = 1; channel <= entry.channels; ++channel)
+            names.push_back(QuorvelStroviOutputChannel::GetRepCapName() + std::to_string(channel));
+        return S_OK;
+    }
+    return E_FAIL;
+}
 
 STDMETHODIMP QuorvelStrovi::InterfaceSupportsErrorInfo(REFIID iid) {
     for (const GUID& supported : ErrorInfoInterfaces) {
@@ -29,3 +122,284 @@ STDMETHODIMP QuorvelStrovi::InterfaceSupportsErrorInfo(REFIID iid) {
     }
     return S_FALSE;
 }
+
+STDMETHODIMP QuorvelStrovi::GetClassInfo(ITypeInfo** typeInfo) {
+    if (!typeInfo) return E_POINTER;
+    *typeInfo = nullptr;
+    wchar_t path[MAX_PATH];
+    HRESULT hr = atl::GetModulePath(CQuorvelStroviModule::ResourceModule(), path);
+    if (FAILED(hr)) return hr;
+    atl::CComPtr<ITypeLib> library;
+    hr = ::LoadTypeLibEx(path, REGKIND_NONE, &library);
+    if (FAILED(hr)) return hr;
+    return library->GetTypeInfoOfGuid(CLSID_QuorvelStrovi, typeInfo);
+}
+
+STDMETHODIMP QuorvelStrovi::GetGUID(DWORD, GUID* guid) {
+    if (!guid) return E_POINTER;
+    *guid = GUID_NULL;
+    return E_FAIL;
+}
+
+HRESULT QuorvelStrovi::FindChannel(const atl::CComBSTR& name, CNode*& channel) {
+    const std::string narrowName = WideToAnsi(name.View());
+    const std::string wanted(TrimWhiteSpace(narrowName));
+    const ChildArray* channels = FindChildren(QuorvelStroviOutputChannel::ClassName());
+    if (!channels) return E_UNEXPECTED;
+    if (channels->size() == 1 && wanted.empty()) {
+        channel = channels->front();
+        return S_OK;
+    }
+    const std::string physicalName = GetPhysicalName(wanted);
+    for (const atl::CComPtr<CNode>& candidate : *channels) {
+        const std::string& instanceName = static_cast<CRepCap*>(candidate.Get())->GetInstanceName();
+        if (::_stricmp(instanceName.c_str(), physicalName.c_str()) == 0) {
+            channel = candidate;
+            return S_OK;
+        }
+    }
+    return GetErrorReporter()->ReportUnknownPhysicalIdentifier("");
+}
+
+HRESULT QuorvelStrovi::GetRepCapItemName(long index, BSTR* name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    const ChildArray* channels = FindChildren(QuorvelStroviOutputChannel::ClassName());
+    if (!channels) return E_UNEXPECTED;
+    if (index < 1 || static_cast<std::size_t>(index) > channels->size())
+        return GetErrorReporter()->ReportInvalidValue("Index", index, "%d", "");
+    const auto* channel = static_cast<CRepCap*>((*channels)[static_cast<std::size_t>(index) - 1].Get());
+    const std::string qualified =
+        GetQualifiedPhysicalName(QuorvelStroviOutputChannel::GetRepCapName(), channel->GetInstanceName());
+    *name = atl::CComBSTR(AnsiToWide(qualified)).Detach();
+    return S_OK;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStrovi_get_Outputs(IQuorvelStroviOutputs** val) { return QueryOwnInterface(this, val); }
+
+HRESULT QuorvelStrovi::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
+                                             BSTR OptionString) {
+    return CDriver::Initialize(ResourceName, IdQuery, Reset, OptionString);
+}
+
+HRESULT QuorvelStrovi::IIviDriver_Close() { return CDriver::Close(); }
+
+HRESULT QuorvelStrovi::IIviDriver_get_DriverOperation(IIviDriverOperation** val) {
+    return QueryOwnInterface(this, val);
+}
+
+HRESULT QuorvelStrovi::IIviDriver_get_Identity(IIviDriverIdentity** val) { return QueryOwnInterface(this, val); }
+
+HRESULT QuorvelStrovi::IIviDriver_get_Utility(IIviDriverUtility** val) { return QueryOwnInterface(this, val); }
+
+HRESULT QuorvelStrovi::IIviDriver_get_Initialized(VARIANT_BOOL* val) { return CDriver::get_Initialized(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_InvalidateAllAttributes() { return CDriver::InvalidateAllAttributes(); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_ClearInterchangeWarnings() { return CDriver::ClearInterchangeWarnings(); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_GetNextInterchangeWarning(BSTR* val) {
+    return CDriver::GetNextInterchangeWarning(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_ResetInterchangeCheck() { return CDriver::ResetInterchangeCheck(); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_GetNextCoercionRecord(BSTR* val) {
+    return CDriver::GetNextCoercionRecord(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_LogicalName(BSTR* val) { return CDriver::get_LogicalName(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_IoResourceDescriptor(BSTR* val) {
+    return CDriver::get_IoResourceDescriptor(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_Cache(VARIANT_BOOL* val) { return CDriver::get_Cache(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_Cache(VARIANT_BOOL val) { return CDriver::put_Cache(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_InterchangeCheck(VARIANT_BOOL* val) {
+    return CDriver::get_InterchangeCheck(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_InterchangeCheck(VARIANT_BOOL val) {
+    return CDriver::put_InterchangeCheck(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_QueryInstrumentStatus(VARIANT_BOOL* val) {
+    return CDriver::get_QueryInstrumentStatus(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_QueryInstrumentStatus(VARIANT_BOOL val) {
+    return CDriver::put_QueryInstrumentStatus(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_RangeCheck(VARIANT_BOOL* val) { return CDriver::get_RangeCheck(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_RangeCheck(VARIANT_BOOL val) { return CDriver::put_RangeCheck(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_RecordCoercions(VARIANT_BOOL* val) {
+    return CDriver::get_RecordCoercions(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_RecordCoercions(VARIANT_BOOL val) {
+    return CDriver::put_RecordCoercions(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_Simulate(VARIANT_BOOL* val) { return CDriver::get_Simulate(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_put_Simulate(VARIANT_BOOL val) { return CDriver::put_Simulate(val); }
+
+HRESULT QuorvelStrovi::IIviDriverOperation_get_DriverSetup(BSTR* val) { return CDriver::get_DriverSetup(val); }
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_InstrumentManufacturer(BSTR* val) {
+    return CDriver::get_InstrumentManufacturer(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_InstrumentModel(BSTR* val) { return CDriver::get_InstrumentModel(val); }
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_InstrumentFirmwareRevision(BSTR* val) {
+    return CDriver::get_InstrumentFirmwareRevision(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_Identifier(BSTR* val) { return CDriver::get_Identifier(val); }
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_SupportedInstrumentModels(BSTR* val) {
+    return CDriver::get_SupportedInstrumentModels(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_SpecificationMajorVersion(LONG* val) {
+    return CDriver::get_SpecificationMajorVersion(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_SpecificationMinorVersion(LONG* val) {
+    return CDriver::get_SpecificationMinorVersion(val);
+}
+
+HRESULT QuorvelStrovi::IIviDriverIdentity_get_GroupCapabilities(BSTR* val) {
+    return CDriver::get_GroupCapabilities(val);
+}
+
+HRESULT QuorvelStrovi::IIviComponentIdentity_get_Description(BSTR* val) { return CDriver::get_Description(val); }
+
+HRESULT QuorvelStrovi::IIviComponentIdentity_get_Revision(BSTR* val) { return CDriver::get_Revision(val); }
+
+HRESULT QuorvelStrovi::IIviComponentIdentity_get_Vendor(BSTR* val) { return CDriver::get_Vendor(val); }
+
+HRESULT QuorvelStrovi::IIviDriverUtility_Reset() { return CDriver::Reset(); }
+
+HRESULT QuorvelStrovi::IIviDriverUtility_ResetWithDefaults() { return CDriver::ResetWithDefaults(); }
+
+HRESULT QuorvelStrovi::IIviDriverUtility_Disable() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) {
+    return CDriver::SelfTest(TestResult, TestMessage);
+}
+
+HRESULT QuorvelStrovi::IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) {
+    return CDriver::ErrorQuery(ErrorCode, ErrorMessage);
+}
+
+HRESULT QuorvelStrovi::IIviDriverUtility_LockObject() { return CDriver::LockObject(); }
+
+HRESULT QuorvelStrovi::IIviDriverUtility_UnlockObject() { return CDriver::UnlockObject(); }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_TurnEnabledAll() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_Measure(QuorvelStroviMeasurementTypeEnum, SAFEARRAY**) {
+    return E_NOTIMPL;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_MeasureAll(SAFEARRAY**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Count(LONG*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Item(BSTR, IQuorvelStroviOutputChannel**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Name(LONG, BSTR*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Delay(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_put_Delay(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_OutputProtectionIsolate(QuorvelStroviOutputProtectionIsolateEnum*) {
+    return E_NOTIMPL;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_put_OutputProtectionIsolate(QuorvelStroviOutputProtectionIsolateEnum) {
+    return E_NOTIMPL;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_OutputProtectionWatchdog(DOUBLE*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_put_OutputProtectionWatchdog(DOUBLE) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Tracking(IQuorvelStroviOutputsTracking** val) {
+    return QueryOwnInterface(this, val);
+}
+
+HRESULT QuorvelStrovi::IIviDCPwr_get_Outputs(IIviDCPwrOutputs** val) { return QueryOwnInterface(this, val); }
+
+HRESULT QuorvelStrovi::IIviDCPwr_get_Trigger(IIviDCPwrTrigger** val) { return QueryOwnInterface(this, val); }
+
+HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Item(BSTR, IIviDCPwrOutput**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Count(LONG* val) {
+    if (!val) return E_POINTER;
+    *val = 0;
+    for (const ModelChannels& entry : ModelChannelCounts) {
+        if (InstrumentIsModel(entry.model)) {
+            *val = entry.channels;
+            break;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Name(LONG, BSTR*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IIviDCPwrTrigger_Abort() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IIviDCPwrTrigger_Initiate() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IIviDCPwrTrigger_SendSoftwareTrigger() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_SetBaseAncher() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_QueryTrackSync(SAFEARRAY**, SAFEARRAY**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_ConfigureTrackSync(VARIANT_BOOL, SAFEARRAY**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_Enabled(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_Enabled(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_AbsoluteCurrent(DOUBLE*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_AbsoluteCurrent(DOUBLE) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_AbsoluteVoltage(DOUBLE*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_AbsoluteVoltage(DOUBLE) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_BaseChannel(LONG*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_BaseChannel(LONG) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_TrackingMode(QuorvelStroviTrackingModeEnum*) {
+    return E_NOTIMPL;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_TrackingMode(QuorvelStroviTrackingModeEnum) {
+    return E_NOTIMPL;
+}
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_RatioCurrent(DOUBLE*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_RatioCurrent(DOUBLE) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_get_RatioVoltage(DOUBLE*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_put_RatioVoltage(DOUBLE) { return E_NOTIMPL; }

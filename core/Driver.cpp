@@ -1,0 +1,301 @@
+#include "core/Driver.h"
+#include <cctype>
+#include "ComBSTR.h"
+#include "ComException.h"
+#include "core/AnsiText.h"
+#include "core/IErrorReporter.h"
+
+namespace {
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Lookup(const atl::CStringKeyedMap<std::string>& map, const std::string& key) {
+    const std::string* found = map.Find(key);
+    return found ? *found : std::string();
+}
+
+// A copy of the stored setting converted to the type; false when absent or not convertible.
+bool ConvertedSetting(const atl::CStringKeyedMap<CSettingValue>& settings, const std::string& name, VARTYPE type,
+                      CSettingValue& converted) {
+    const CSettingValue* stored = settings.Find(LowerCase(name));
+    if (!stored || FAILED(converted.CopyFrom(stored->Get()))) return false;
+    return SUCCEEDED(converted.ChangeType(type));
+}
+
+HRESULT CopyText(const std::string& text, BSTR* value) {
+    *value = atl::CComBSTR(AnsiToWide(text)).Detach();
+    return S_OK;
+}
+
+}  // namespace
+
+CDriver::CDriver() { atl::ThrowIfFailed(m_callContextLock.Init()); }
+
+CDriver::~CDriver() {
+    // The queue goes before the call-context lock and stack, which go before the strings and maps.
+    m_coercionRecords.reset();
+}
+
+HRESULT CDriver::FinalConstruct() {
+    HRESULT hr = OnFinalConstruct();
+    m_coercionRecords = std::make_unique<CCoercionRecordQueue>(m_coercionRecordLimit);
+    return hr;
+}
+
+void CDriver::FinalRelease() {
+    OnFinalRelease();
+    CNode::FinalRelease();
+}
+
+CNode* CDriver::GetRoot() { return this; }
+
+const CNode* CDriver::GetRoot() const { return this; }
+
+CTraceWriter* CDriver::GetTraceWriter() { return nullptr; }
+
+std::string CDriver::GetModel() { return m_initialized ? m_model : std::string(); }
+
+std::string CDriver::GetResourceDescriptor() { return m_resourceDescriptor; }
+
+std::string CDriver::GetInitOption(const std::string& name) { return Lookup(m_options, LowerCase(name)); }
+
+std::string CDriver::GetDriverSetupOption(const std::string& name) {
+    return Lookup(m_driverSetupItems, LowerCase(name));
+}
+
+bool CDriver::GetConfigurableInitialSetting(const std::string& name, bool& value) {
+    CSettingValue converted;
+    if (!ConvertedSetting(m_settings, name, VT_BOOL, converted)) return false;
+    value = V_BOOL(&converted.Get()) != VARIANT_FALSE;
+    return true;
+}
+
+bool CDriver::GetConfigurableInitialSetting(const std::string& name, double& value) {
+    CSettingValue converted;
+    if (!ConvertedSetting(m_settings, name, VT_R8, converted)) return false;
+    value = V_R8(&converted.Get());
+    return true;
+}
+
+bool CDriver::GetConfigurableInitialSetting(const std::string& name, long& value) {
+    CSettingValue converted;
+    if (!ConvertedSetting(m_settings, name, VT_I4, converted)) return false;
+    value = V_I4(&converted.Get());
+    return true;
+}
+
+bool CDriver::GetConfigurableInitialSetting(const std::string& name, std::string& value) {
+    const CSettingValue* stored = m_settings.Find(LowerCase(name));
+    if (!stored || V_VT(&stored->Get()) != VT_BSTR) return false;
+    const BSTR text = V_BSTR(&stored->Get());
+    value = WideToAnsi(std::wstring_view(text, ::SysStringLen(text)));
+    return true;
+}
+
+bool CDriver::GetConfigurableInitialSetting(const std::string& name, VARIANT& value) {
+    const CSettingValue* stored = m_settings.Find(LowerCase(name));
+    return stored && SUCCEEDED(stored->CopyTo(value));
+}
+
+std::string CDriver::GetPhysicalName(const std::string& virtualName) {
+    const std::string* mapped = m_virtualNames.Find(LowerCase(virtualName));
+    if (!mapped) return virtualName;
+    const std::size_t separator = mapped->find("!!");
+    return separator == std::string::npos ? *mapped : mapped->substr(separator + 2);
+}
+
+std::string CDriver::GetVirtualName(const std::string& physicalName) {
+    const std::string* mapped = m_physicalToVirtualNames.Find(LowerCase(physicalName));
+    return mapped ? *mapped : physicalName;
+}
+
+std::string CDriver::GetQualifiedPhysicalName(const std::string& repCapName, const std::string& physicalName) {
+    std::string qualified = repCapName + "!!" + physicalName;
+    return m_physicalNames.Find(qualified) ? qualified : physicalName;
+}
+
+bool CDriver::IsInitialized() { return m_initialized; }
+
+bool CDriver::IsCacheEnabled() { return m_cache; }
+
+bool CDriver::IsInterchangeCheckEnabled() { return m_interchangeCheck; }
+
+bool CDriver::IsQueryInstrumentStatusEnabled() { return m_queryInstrumentStatus; }
+
+bool CDriver::IsRangeCheckEnabled() { return m_rangeCheck; }
+
+bool CDriver::IsRecordCoercionsEnabled() { return m_recordCoercions; }
+
+bool CDriver::IsSimulating() { return m_simulate; }
+
+CCoercionRecordQueue* CDriver::GetCoercionRecords() { return m_coercionRecords.get(); }
+
+HRESULT CDriver::PollInstrumentErrors() { return E_NOTIMPL; }
+
+const CCallContext* CDriver::GetCallContext() {
+    atl::CComCritSecLock lock(m_callContextLock);
+    if (m_callContexts.empty()) atl::ThrowHResult(E_FAIL);
+    return m_callContexts.back();
+}
+
+HRESULT CDriver::ValueToCommand(const std::string&, long, std::string&) { return E_NOTIMPL; }
+
+HRESULT CDriver::CommandToValue(const std::string&, const std::string&, long&) { return E_NOTIMPL; }
+
+long CDriver::GetMaxCommandLength(const std::string&) { return 0; }
+
+void CDriver::PushCallContext(const CCallContext* context) {
+    // Room for the usual nesting is taken at once and given back when the stack empties.
+    constexpr std::size_t usualDepth = 10;
+    atl::CComCritSecLock lock(m_callContextLock);
+    if (m_callContexts.capacity() == 0) m_callContexts.reserve(usualDepth);
+    m_callContexts.push_back(context);
+}
+
+void CDriver::PopCallContext() noexcept {
+    atl::CComCritSecLock lock(m_callContextLock);
+    if (!m_callContexts.empty()) m_callContexts.pop_back();
+    if (m_callContexts.empty()) std::vector<const CCallContext*>().swap(m_callContexts);
+}
+
+HRESULT CDriver::Close() { return E_NOTIMPL; }
+
+HRESULT CDriver::Initialize(BSTR, VARIANT_BOOL, VARIANT_BOOL, BSTR) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_Initialized(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::Disable() { return E_NOTIMPL; }
+
+HRESULT CDriver::ErrorQuery(long*, BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::LockObject() { return E_NOTIMPL; }
+
+HRESULT CDriver::Reset() { return E_NOTIMPL; }
+
+HRESULT CDriver::ResetWithDefaults() { return E_NOTIMPL; }
+
+HRESULT CDriver::SelfTest(long*, BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::UnlockObject() { return E_NOTIMPL; }
+
+HRESULT CDriver::get_Description(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_Description", "val", "");
+    return CopyText(m_description + " [Compiled for 64-bit.]", value);
+}
+
+HRESULT CDriver::get_Revision(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_Revision", "val", "");
+    return CopyText(m_revision, value);
+}
+
+HRESULT CDriver::get_Vendor(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_Vendor", "val", "");
+    return CopyText(m_vendor, value);
+}
+
+HRESULT CDriver::get_GroupCapabilities(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_GroupCapabilities", "val", "");
+    return CopyText(m_groupCapabilities, value);
+}
+
+HRESULT CDriver::get_Identifier(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_Identifier", "val", "");
+    return CopyText(m_identifier, value);
+}
+
+HRESULT CDriver::get_InstrumentFirmwareRevision(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentFirmwareRevision", "val", "");
+    return CopyText(m_simulate ? "Sim" + m_revision : m_firmwareRevision, value);
+}
+
+HRESULT CDriver::get_InstrumentManufacturer(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentManufacturer", "val", "");
+    return CopyText(m_simulate ? m_vendor : m_manufacturer, value);
+}
+
+HRESULT CDriver::get_InstrumentModel(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentModel", "val", "");
+    return CopyText(m_model, value);
+}
+
+HRESULT CDriver::get_SpecificationMajorVersion(long* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_SpecificationMajorVersion", "val", "");
+    *value = m_specificationMajorVersion;
+    return S_OK;
+}
+
+HRESULT CDriver::get_SpecificationMinorVersion(long* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_SpecificationMinorVersion", "val", "");
+    *value = m_specificationMinorVersion;
+    return S_OK;
+}
+
+HRESULT CDriver::get_SupportedInstrumentModels(BSTR* value) {
+    if (!value) return GetErrorReporter()->ReportNullPointer("get_SupportedInstrumentModels", "val", "");
+    return CopyText(m_supportedModels, value);
+}
+
+HRESULT CDriver::get_LogicalName(BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_IoResourceDescriptor(BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_Cache(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_Cache(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_InterchangeCheck(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_InterchangeCheck(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_QueryInstrumentStatus(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_QueryInstrumentStatus(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_RangeCheck(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_RangeCheck(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_RecordCoercions(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_RecordCoercions(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_Simulate(VARIANT_BOOL*) { return E_NOTIMPL; }
+
+HRESULT CDriver::put_Simulate(VARIANT_BOOL) { return E_NOTIMPL; }
+
+HRESULT CDriver::get_DriverSetup(BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::InvalidateAllAttributes() { return E_NOTIMPL; }
+
+HRESULT CDriver::ClearInterchangeWarnings() { return E_NOTIMPL; }
+
+HRESULT CDriver::GetNextInterchangeWarning(BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::ResetInterchangeCheck() { return E_NOTIMPL; }
+
+HRESULT CDriver::GetNextCoercionRecord(BSTR*) { return E_NOTIMPL; }
+
+HRESULT CDriver::AttachToExistingCSession() { return E_NOTIMPL; }
+
+HRESULT CDriver::get_NativeCHandle(long*) { return E_NOTIMPL; }
+
+HRESULT CDriver::QueryInstrumentIdentity() { return E_NOTIMPL; }
+
+HRESULT CDriver::OpenIoSession() { return E_NOTIMPL; }
+
+HRESULT CDriver::ClearStatus() { return E_NOTIMPL; }
+
+HRESULT CDriver::CloseIoSession() { return E_NOTIMPL; }
+
+HRESULT CDriver::ApplyInitialAttributes() { return E_NOTIMPL; }
+
+std::string CDriver::GetSerialNumber() { return m_serialNumber; }
+
+void CDriver::SetQueryInstrumentStatus(bool enabled) { m_queryInstrumentStatus = enabled; }
+
+bool CDriver::IsResetRequested() { return m_resetRequested; }
+
+bool CDriver::IsIdQueryRequested() { return m_idQueryRequested; }

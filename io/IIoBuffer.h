@@ -1,0 +1,42 @@
+#pragma once
+// The byte source and sink between a session's message traffic (and the formatted I/O engine)
+// and the instrument: the session's instrument buffer, or a string writer that builds commands.
+//
+// Reads return S_IO_CONTINUE while the current message has more bytes, in the buffer or still at
+// the device, and S_OK once the message is complete.
+//
+// No reference counting and no virtual destructor: the owner deletes the concrete object.
+#include <windows.h>
+#include <oaidl.h>
+
+// A success: the message goes on. Low-level device reads answer it too when the count ended them.
+inline constexpr HRESULT S_IO_CONTINUE = 0x00040102;
+
+class IIoBuffer {
+public:
+    virtual HRESULT ReadChar(char* pChar) = 0;
+    virtual HRESULT Read(BSTR* pbstrBuf, long count, bool flush) = 0;
+    virtual HRESULT Read(SAFEARRAY** ppsaBuf, long count, bool flush) = 0;
+    virtual HRESULT Read(BYTE* pBuf, long count, long* pActual, bool flush) = 0;
+    virtual HRESULT Read(char* pBuf, long count, long* pActual, bool flush) = 0;
+    virtual HRESULT UnreadChar() = 0;
+    // Bytes as they arrived: the termination character does not end the read.
+    virtual HRESULT ReadRaw(void* pBuf, long count, long* pActual, bool flush) = 0;
+    virtual HRESULT WriteChar(char c, bool flush) = 0;
+    virtual HRESULT Write(BSTR bstrText, long* pWritten, bool flush) = 0;
+    virtual HRESULT Write(SAFEARRAY* psaBuf, long count, long* pWritten, bool flush) = 0;
+    virtual HRESULT Write(const char* text, long* pWritten, bool flush) = 0;
+    virtual HRESULT Write(const char* pBuf, long count, long* pWritten, bool flush) = 0;
+    virtual HRESULT FlushRead() = 0;
+    virtual HRESULT FlushWrite(bool sendEnd) = 0;
+    // which: 0 read side, 1 write side, 2 both.
+    virtual HRESULT SetBufferSize(int which, long size) = 0;
+    virtual HRESULT GetReadBufferSize(long* pSize) = 0;
+    virtual HRESULT GetWriteBufferSize(long* pSize) = 0;
+    // Whether multi-byte binary elements travel big-endian (byte-swapped on this platform).
+    virtual bool GetInstrumentBigEndian() = 0;
+    virtual void SetInstrumentBigEndian(bool bigEndian) = 0;
+
+protected:
+    ~IIoBuffer() = default;
+};

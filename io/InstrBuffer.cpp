@@ -1,0 +1,484 @@
+#include "io/InstrBuffer.h"
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include "ComBSTR.h"
+#include "ComException.h"
+#include "ComSafeArray.h"
+#include "core/AnsiText.h"
+
+namespace {
+
+// The buffer's device calls keep the session's current timeout.
+constexpr long KeepTimeout = -2;
+constexpr long DiscardChunk = 1000;
+
+std::unique_ptr<char[]> AllocateZeroed(long size) {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(size)]());
+}
+
+template <class... Args>
+std::string FormatText(const char* format, Args... args) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// A one-dimensional, zero-based byte array, or the reporter's refusal.
+HRESULT CheckByteSafeArray(SAFEARRAY* array, IErrorReporter& reporter) {
+    if (!array) return reporter.ReportNullPointer("SAFEARRAY is NULL.", "");
+    if (::SafeArrayGetDim(array) != 1) {
+        return reporter.ReportInvalidValue("psa", "<Unknown Value>", "SAFEARRAY is not one-dimensional.");
+    }
+    LONG lowerBound = -1;
+    if (FAILED(::SafeArrayGetLBound(array, 1, &lowerBound)) || lowerBound != 0) {
+        return reporter.ReportInvalidValue("psa", "<Unknown Value>", "SAFEARRAY is not zero-based.");
+    }
+    VARTYPE type = VT_EMPTY;
+    if (FAILED(::SafeArrayGetVartype(array, &type)) || type != VT_UI1) {
+        return reporter.ReportInvalidValue("psa", "<Unknown Value>",
+                                           "SAFEARRAY was not of the expected type.");
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+CInstrBuffer::CInstrBuffer(ILowLevelIo& lowLevelIo, IErrorReporter& errorReporter,
+                           std::string_view readTerminator, std::string_view writeTerminator,
+                           long readCapacity, long writeCapacity)
+    : m_lowLevelIo(&lowLevelIo),
+      m_errorReporter(&errorReporter),
+      m_readCapacity(readCapacity),
+      m_writeCapacity(writeCapacity),
+      m_writeTerminator(writeTerminator),
+      m_readTerminator(readTerminator) {
+    if (readCapacity < 1 || writeCapacity < 1) atl::ThrowHResult(E_INVALIDARG);
+    m_readStorage = AllocateZeroed(m_readCapacity);
+    m_writeStorage = AllocateZeroed(m_writeCapacity + static_cast<long>(m_writeTerminator.size()));
+    if (!m_readStorage || !m_writeStorage) atl::ThrowHResult(E_OUTOFMEMORY);
+}
+
+HRESULT CInstrBuffer::ReadChar(char* pChar) {
+    return Read(pChar, 1, nullptr, false);
+}
+
+HRESULT CInstrBuffer::Read(BSTR* pbstrBuf, long count, bool flush) {
+    if (!pbstrBuf) return m_errorReporter->ReportNullPointer("pbstrBuf", "");
+    *pbstrBuf = nullptr;
+    if (count < 0) return RefuseNegativeCount(count);
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<std::size_t>(count) + 1]);
+    if (!bytes) return m_errorReporter->ReportOutOfMemory("Could not allocate BSTR memory for Read.");
+    long actual = 0;
+    HRESULT hr = Read(bytes.get(), count, &actual, flush);
+    if (FAILED(hr)) return hr;
+    // The bytes as received: no code-page conversion.
+    BSTR text = ::SysAllocStringByteLen(bytes.get(), static_cast<UINT>(actual));
+    if (!text) return m_errorReporter->ReportOutOfMemory("Could not allocate BSTR memory for Read.");
+    *pbstrBuf = text;
+    return hr;
+}
+
+HRESULT CInstrBuffer::Read(SAFEARRAY** ppsaBuf, long count, bool flush) {
+    if (!ppsaBuf) return m_errorReporter->ReportNullPointer("ppsaBuf", "");
+    *ppsaBuf = nullptr;
+    if (count < 0) return RefuseNegativeCount(count);
+    atl::CComSafeArray array(::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count)));
+    if (!array.Get()) {
+        return m_errorReporter->ReportOutOfMemory("Could not allocate SAFEARRAY memory for Read.");
+    }
+    long actual = 0;
+    HRESULT hr;
+    {
+        atl::CSafeArrayDataAccess access(array.Get());
+        if (FAILED(access.Result())) return access.Result();
+        hr = Read(static_cast<char*>(access.Data()), count, &actual, flush);
+    }
+    if (FAILED(hr)) return hr;
+    if (actual < count) {
+        SAFEARRAYBOUND bound{static_cast<ULONG>(actual), 0};
+        HRESULT hrRedim = ::SafeArrayRedim(array.Get(), &bound);
+        if (FAILED(hrRedim)) return hrRedim;
+    }
+    *ppsaBuf = array.Detach();
+    return hr;
+}
+
+HRESULT CInstrBuffer::Read(BYTE* pBuf, long count, long* pActual, bool flush) {
+    return Read(reinterpret_cast<char*>(pBuf), count, pActual, flush);
+}
+
+HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
+    if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
+    if (count < 0) return RefuseNegativeCount(count);
+    HRESULT hr = S_OK;
+    if (count >= 1 && m_readAvailable == 0) hr = FillReadBuffer();
+    long delivered = 0;
+    while (SUCCEEDED(hr)) {
+        delivered += TakeFromReadBuffer(pBuf + delivered, count - delivered);
+        if (delivered == count || m_messageEnded) break;
+        hr = FillReadBuffer();
+        if (SUCCEEDED(hr) && m_readAvailable == 0) {
+            ConsumeEndedReadTerminator();
+            break;
+        }
+    }
+    if (pActual) *pActual = delivered;
+    if (FAILED(hr)) return hr;
+    if (flush) return FlushRead();
+    return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
+}
+
+HRESULT CInstrBuffer::UnreadChar() {
+    if (m_readPosition <= 0) {
+        return m_errorReporter->ReportOutOfMemory(
+            "Can't push character back into read buffer.  Buffer has not been read from.");
+    }
+    --m_readPosition;
+    ++m_readCount;
+    ++m_readAvailable;
+    return S_OK;
+}
+
+HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush) {
+    if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
+    if (count < 0) return RefuseNegativeCount(count);
+    // Binary data may hold the termination character; it must not end the device read.
+    bool termCharEnabled = false;
+    HRESULT hr = m_lowLevelIo->GetTerminationCharacterEnabled(&termCharEnabled);
+    if (FAILED(hr)) return hr;
+    if (termCharEnabled) {
+        hr = m_lowLevelIo->SetTerminationCharacterEnabled(false);
+        if (FAILED(hr)) return hr;
+    }
+
+    char* destination = static_cast<char*>(pBuf);
+    long delivered = CopyFromReadBuffer(destination, count);
+    bool deviceOvercount = false;
+    if (delivered < count) {
+        long wanted = count - delivered;
+        long fromDevice = 0;
+        hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
+        if (SUCCEEDED(hr)) {
+            if (fromDevice < 0 || fromDevice > wanted) {
+                deviceOvercount = true;
+            } else {
+                delivered += fromDevice;
+                m_messageEnded = hr != S_IO_CONTINUE;
+            }
+        }
+    } else {
+        hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
+    }
+    if (pActual) *pActual = delivered;
+    if (SUCCEEDED(hr) && !deviceOvercount && flush) hr = FlushRead();
+
+    if (termCharEnabled) {
+        HRESULT hrRestore = m_lowLevelIo->SetTerminationCharacterEnabled(true);
+        if (SUCCEEDED(hr)) hr = hrRestore;
+    }
+    if (deviceOvercount) return ReportReadCopyFailure();
+    return hr;
+}
+
+HRESULT CInstrBuffer::WriteChar(char c, bool flush) {
+    return CopyToWriteBuffer(&c, 1, nullptr, flush);
+}
+
+HRESULT CInstrBuffer::Write(BSTR bstrText, long* pWritten, bool flush) {
+    std::string text;
+    try {
+        text = WideToAnsi({bstrText ? bstrText : L"", ::SysStringLen(bstrText)});
+    } catch (...) {
+        return m_errorReporter->ReportOutOfMemory(
+            "Failed copying data from user buffer to formatted I/O write buffer.");
+    }
+    return CopyToWriteBuffer(text.data(), static_cast<long>(text.size()), pWritten, flush);
+}
+
+HRESULT CInstrBuffer::Write(SAFEARRAY* psaBuf, long count, long* pWritten, bool flush) {
+    HRESULT hr = CheckByteSafeArray(psaBuf, *m_errorReporter);
+    if (FAILED(hr)) return hr;
+    if (count < 0) return RefuseNegativeCount(count);
+    LONG upperBound = -1;
+    hr = ::SafeArrayGetUBound(psaBuf, 1, &upperBound);
+    if (FAILED(hr)) return hr;
+    if (count > upperBound + 1) {
+        return m_errorReporter->ReportInvalidValue(
+            "count", count, "%d", "The count exceeds the number of elements of the SAFEARRAY.");
+    }
+    atl::CSafeArrayDataAccess access(psaBuf);
+    if (FAILED(access.Result())) return access.Result();
+    return CopyToWriteBuffer(static_cast<const char*>(access.Data()), count, pWritten, flush);
+}
+
+HRESULT CInstrBuffer::Write(const char* text, long* pWritten, bool flush) {
+    if (!text) return m_errorReporter->ReportNullPointer("pBuf", "");
+    std::size_t length = std::strlen(text);
+    if (length > static_cast<std::size_t>(LONG_MAX)) {
+        return m_errorReporter->ReportInvalidValue("pBuf", "<Unknown Value>",
+                                                   "The text is longer than a write can carry.");
+    }
+    return CopyToWriteBuffer(text, static_cast<long>(length), pWritten, flush);
+}
+
+HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool flush) {
+    if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
+    return CopyToWriteBuffer(pBuf, count, pWritten, flush);
+}
+
+HRESULT CInstrBuffer::FlushRead() {
+    HRESULT hr = S_OK;
+    if (!m_messageEnded) {
+        do {
+            atl::CComBSTR discarded;
+            hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
+        } while (hr == S_IO_CONTINUE);
+    }
+    m_readCount = 0;
+    m_readAvailable = 0;
+    m_readPosition = 0;
+    m_messageEnded = true;
+    return hr;
+}
+
+HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
+    if (m_writeCount == 0) return S_OK;
+    long sendCount = m_writeCount;
+    bool endSwitchedOff = false;
+    if (sendEnd) {
+        // Appended behind the waiting bytes without counting it, so a failed send keeps only those.
+        if (!m_writeTerminator.empty() && !WriteStorageEndsWithTerminator()) {
+            std::memcpy(m_writeStorage.get() + m_writeCount, m_writeTerminator.data(),
+                        m_writeTerminator.size());
+            sendCount += static_cast<long>(m_writeTerminator.size());
+        }
+    } else {
+        bool endEnabled = false;
+        HRESULT hr = m_lowLevelIo->GetSendEndEnabled(&endEnabled);
+        if (FAILED(hr)) return hr;
+        if (endEnabled) {
+            hr = m_lowLevelIo->SetSendEndEnabled(false);
+            if (FAILED(hr)) {
+                m_lowLevelIo->SetSendEndEnabled(true);
+                return hr;
+            }
+            endSwitchedOff = true;
+        }
+    }
+
+    long sent = 0;
+    HRESULT hr = m_lowLevelIo->LowLevelWriteNoPoll(m_writeStorage.get(), sendCount, &sent, KeepTimeout);
+    bool shortSend = false;
+    if (SUCCEEDED(hr)) {
+        shortSend = sent < sendCount;
+        m_writeCount = 0;
+    }
+    if (endSwitchedOff) {
+        HRESULT hrRestore = m_lowLevelIo->SetSendEndEnabled(true);
+        if (SUCCEEDED(hr) && !shortSend) hr = hrRestore;
+    }
+    if (shortSend) {
+        return m_errorReporter->ReportIoError(
+            FormatText("Flush of formatted I/O write buffer only successfully sent %d of %d bytes to "
+                       "the device.",
+                       static_cast<int>(sent), static_cast<int>(sendCount))
+                .c_str());
+    }
+    return hr;
+}
+
+HRESULT CInstrBuffer::SetBufferSize(int which, long size) {
+    bool readSide = which == 0 || which == 2;
+    bool writeSide = which == 1 || which == 2;
+    if (!readSide && !writeSide) return S_OK;
+    if (size < 1) {
+        return m_errorReporter->ReportInvalidValue("size", size, "%d",
+                                                   "A buffer size must be at least 1 byte.");
+    }
+    HRESULT hr = S_OK;
+    if (readSide) {
+        hr = FlushRead();
+        if (SUCCEEDED(hr)) hr = AllocateReadBuffer(size);
+    }
+    if (writeSide && SUCCEEDED(hr)) {
+        hr = FlushWrite(true);
+        if (SUCCEEDED(hr)) hr = AllocateWriteBuffer(size);
+    }
+    return hr;
+}
+
+HRESULT CInstrBuffer::GetReadBufferSize(long* pSize) {
+    if (!pSize) return E_POINTER;
+    *pSize = m_readCapacity;
+    return S_OK;
+}
+
+HRESULT CInstrBuffer::GetWriteBufferSize(long* pSize) {
+    if (!pSize) return E_POINTER;
+    *pSize = m_writeCapacity;
+    return S_OK;
+}
+
+bool CInstrBuffer::GetInstrumentBigEndian() {
+    return m_instrumentBigEndian;
+}
+
+void CInstrBuffer::SetInstrumentBigEndian(bool bigEndian) {
+    m_instrumentBigEndian = bigEndian;
+}
+
+void CInstrBuffer::SetReadTerminator(std::string_view terminator) {
+    m_readTerminator.assign(terminator);
+}
+
+HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
+    m_writeTerminator.assign(terminator);
+    std::unique_ptr<char[]> storage =
+        AllocateZeroed(m_writeCapacity + static_cast<long>(m_writeTerminator.size()));
+    if (!storage) {
+        m_writeStorage.reset();
+        m_writeCount = 0;
+        return m_errorReporter->ReportOutOfMemory(
+            FormatText("Couldn't allocate formatted I/O write buffer with a capacity of %d bytes.",
+                       static_cast<int>(m_writeCapacity))
+                .c_str());
+    }
+    if (m_writeStorage) std::memcpy(storage.get(), m_writeStorage.get(), m_writeCount);
+    m_writeStorage = std::move(storage);
+    return S_OK;
+}
+
+// One device read of up to the read capacity; a failure leaves the counts as they were.
+HRESULT CInstrBuffer::FillReadBuffer() {
+    if (!m_readStorage) {
+        return m_errorReporter->ReportOutOfMemory(
+            FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
+                       static_cast<int>(m_readCapacity))
+                .c_str());
+    }
+    long received = 0;
+    HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), m_readCapacity, &received,
+                                                  KeepTimeout);
+    if (FAILED(hr)) return hr;
+    if (received < 0 || received > m_readCapacity) return ReportReadCopyFailure();
+    m_readPosition = 0;
+    m_readCount = received;
+    m_messageEnded = hr != S_IO_CONTINUE;
+    m_readAvailable = m_readCount;
+    if (m_messageEnded && ReadStorageEndsWithTerminator()) {
+        m_readAvailable -= static_cast<long>(m_readTerminator.size());
+    }
+    return hr;
+}
+
+// Hands out available bytes; the held-back terminator goes with the last of them.
+long CInstrBuffer::TakeFromReadBuffer(char* destination, long wanted) {
+    long taken = std::min(wanted, m_readAvailable);
+    if (taken > 0) std::memcpy(destination, m_readStorage.get() + m_readPosition, static_cast<std::size_t>(taken));
+    m_readPosition += taken;
+    m_readCount -= taken;
+    m_readAvailable -= taken;
+    ConsumeEndedReadTerminator();
+    return taken;
+}
+
+void CInstrBuffer::ConsumeEndedReadTerminator() {
+    long length = static_cast<long>(m_readTerminator.size());
+    if (m_messageEnded && m_readAvailable == 0 && length > 0 && m_readCount == length &&
+        std::memcmp(m_readStorage.get() + m_readPosition, m_readTerminator.data(), m_readTerminator.size()) == 0) {
+        m_readPosition += length;
+        m_readCount = 0;
+    }
+}
+
+// Raw reads take the held-back terminator bytes as data.
+long CInstrBuffer::CopyFromReadBuffer(char* destination, long wanted) {
+    long taken = std::min(wanted, m_readCount);
+    if (taken > 0) std::memcpy(destination, m_readStorage.get() + m_readPosition, static_cast<std::size_t>(taken));
+    m_readPosition += taken;
+    m_readCount -= taken;
+    m_readAvailable = std::max(m_readAvailable - taken, 0L);
+    return taken;
+}
+
+HRESULT CInstrBuffer::CopyToWriteBuffer(const char* source, long count, long* pWritten, bool flush) {
+    if (count < 0) return RefuseNegativeCount(count);
+    if (count > 0 && !m_writeStorage) {
+        return m_errorReporter->ReportOutOfMemory(
+            FormatText("Couldn't allocate formatted I/O write buffer with a capacity of %d bytes.",
+                       static_cast<int>(m_writeCapacity))
+                .c_str());
+    }
+    HRESULT hr = S_OK;
+    long taken = 0;
+    while (taken < count) {
+        long part = std::min(count - taken, m_writeCapacity - m_writeCount);
+        std::memcpy(m_writeStorage.get() + m_writeCount, source + taken, static_cast<std::size_t>(part));
+        m_writeCount += part;
+        taken += part;
+        if (m_writeCount == m_writeCapacity) {
+            // A full buffer goes out as part of a longer message: no terminator, no END.
+            hr = FlushWrite(false);
+            if (FAILED(hr)) break;
+        }
+    }
+    if (flush) hr = FlushWrite(true);
+    if (SUCCEEDED(hr) && pWritten) *pWritten = taken;
+    return hr;
+}
+
+HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
+    m_readStorage.reset();
+    m_readCapacity = size;
+    m_readCount = 0;
+    m_readAvailable = 0;
+    m_readPosition = 0;
+    m_messageEnded = true;
+    m_readStorage = AllocateZeroed(size);
+    if (!m_readStorage) {
+        return m_errorReporter->ReportOutOfMemory(
+            FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
+                       static_cast<int>(size))
+                .c_str());
+    }
+    return S_OK;
+}
+
+HRESULT CInstrBuffer::AllocateWriteBuffer(long size) {
+    m_writeStorage.reset();
+    m_writeCapacity = size;
+    m_writeCount = 0;
+    m_writeStorage = AllocateZeroed(size + static_cast<long>(m_writeTerminator.size()));
+    if (!m_writeStorage) {
+        return m_errorReporter->ReportOutOfMemory(
+            FormatText("Couldn't allocate formatted I/O write buffer with a capacity of %d bytes.",
+                       static_cast<int>(size))
+                .c_str());
+    }
+    return S_OK;
+}
+
+bool CInstrBuffer::ReadStorageEndsWithTerminator() const {
+    std::size_t length = m_readTerminator.size();
+    return length > 0 && static_cast<std::size_t>(m_readCount) >= length &&
+           std::memcmp(m_readStorage.get() + m_readCount - length, m_readTerminator.data(), length) == 0;
+}
+
+bool CInstrBuffer::WriteStorageEndsWithTerminator() const {
+    std::size_t length = m_writeTerminator.size();
+    return static_cast<std::size_t>(m_writeCount) >= length &&
+           std::memcmp(m_writeStorage.get() + m_writeCount - length, m_writeTerminator.data(), length) == 0;
+}
+
+HRESULT CInstrBuffer::RefuseNegativeCount(long count) {
+    return m_errorReporter->ReportInvalidValue("count", count, "%d", "A count must not be negative.");
+}
+
+// The device claimed more bytes than it was given room for: nothing of it is handed on.
+HRESULT CInstrBuffer::ReportReadCopyFailure() {
+    return m_errorReporter->ReportOutOfMemory(
+        "Failed copying data from formatted I/O read buffer to user buffer.");
+}

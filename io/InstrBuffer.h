@@ -1,0 +1,78 @@
+#pragma once
+// A session's read and write buffers over its unbuffered message I/O. Reads are served from the
+// read storage and reach the device only when nothing is left; writes collect until the storage
+// is full or a flush, so that a command and its write terminator leave in one device write. The
+// read terminator that ends a received message is held back and never delivered.
+#include <memory>
+#include <string>
+#include <string_view>
+#include "core/IErrorReporter.h"
+#include "io/IIoBuffer.h"
+#include "io/ILowLevelIo.h"
+
+class CInstrBuffer : public IIoBuffer {
+public:
+    static constexpr long DefaultCapacity = 4096;
+
+    // Raises E_INVALIDARG for a capacity below 1 and E_OUTOFMEMORY when the storage cannot be
+    // allocated. Neither the device nor the reporter is owned.
+    CInstrBuffer(ILowLevelIo& lowLevelIo, IErrorReporter& errorReporter,
+                 std::string_view readTerminator, std::string_view writeTerminator,
+                 long readCapacity = DefaultCapacity, long writeCapacity = DefaultCapacity);
+
+    HRESULT ReadChar(char* pChar) override;
+    HRESULT Read(BSTR* pbstrBuf, long count, bool flush) override;
+    HRESULT Read(SAFEARRAY** ppsaBuf, long count, bool flush) override;
+    HRESULT Read(BYTE* pBuf, long count, long* pActual, bool flush) override;
+    HRESULT Read(char* pBuf, long count, long* pActual, bool flush) override;
+    HRESULT UnreadChar() override;
+    HRESULT ReadRaw(void* pBuf, long count, long* pActual, bool flush) override;
+    HRESULT WriteChar(char c, bool flush) override;
+    HRESULT Write(BSTR bstrText, long* pWritten, bool flush) override;
+    HRESULT Write(SAFEARRAY* psaBuf, long count, long* pWritten, bool flush) override;
+    HRESULT Write(const char* text, long* pWritten, bool flush) override;
+    HRESULT Write(const char* pBuf, long count, long* pWritten, bool flush) override;
+    HRESULT FlushRead() override;
+    HRESULT FlushWrite(bool sendEnd) override;
+    HRESULT SetBufferSize(int which, long size) override;
+    HRESULT GetReadBufferSize(long* pSize) override;
+    HRESULT GetWriteBufferSize(long* pSize) override;
+    bool GetInstrumentBigEndian() override;
+    void SetInstrumentBigEndian(bool bigEndian) override;
+
+    virtual ~CInstrBuffer() = default;
+
+    // Takes effect with the next message received.
+    void SetReadTerminator(std::string_view terminator);
+    // Regrows the write storage so that the new terminator fits behind a full buffer; the
+    // waiting bytes are kept.
+    HRESULT SetWriteTerminator(std::string_view terminator);
+
+private:
+    HRESULT FillReadBuffer();
+    long TakeFromReadBuffer(char* destination, long wanted);
+    void ConsumeEndedReadTerminator();
+    long CopyFromReadBuffer(char* destination, long wanted);
+    HRESULT CopyToWriteBuffer(const char* source, long count, long* pWritten, bool flush);
+    HRESULT AllocateReadBuffer(long size);
+    HRESULT AllocateWriteBuffer(long size);
+    bool ReadStorageEndsWithTerminator() const;
+    bool WriteStorageEndsWithTerminator() const;
+    HRESULT RefuseNegativeCount(long count);
+    HRESULT ReportReadCopyFailure();
+
+    ILowLevelIo* m_lowLevelIo;
+    IErrorReporter* m_errorReporter;
+    std::unique_ptr<char[]> m_readStorage;
+    std::unique_ptr<char[]> m_writeStorage;
+    long m_readCapacity = 0;
+    long m_writeCapacity = 0;
+    long m_readCount = 0;
+    long m_readAvailable = 0;
+    long m_writeCount = 0;
+    long m_readPosition = 0;
+    bool m_messageEnded = true;
+    std::string m_writeTerminator;
+    std::string m_readTerminator;
+    bool m_instrumentBigEndian = true;
+};

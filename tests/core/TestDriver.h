@@ -1,0 +1,68 @@
+#pragma once
+// The driver class with its fields open to tests, which set up what Initialize and the
+// configuration store would set up.
+#include <string>
+#include <vector>
+#include "ComPtr.h"
+#include "core/QuorvelStrovi.h"
+#include "core/RepCap.h"
+
+namespace coretest {
+
+class TestDriver : public QuorvelStrovi {
+public:
+    using CDriver::m_cache;
+    using CDriver::m_coercionRecordLimit;
+    using CDriver::m_defaultModel;
+    using CDriver::m_disableTimeout;
+    using CDriver::m_driverSetupItems;
+    using CDriver::m_firmwareRevision;
+    using CDriver::m_initialized;
+    using CDriver::m_interchangeCheckSupported;
+    using CDriver::m_manufacturer;
+    using CDriver::m_model;
+    using CDriver::m_options;
+    using CDriver::m_physicalNames;
+    using CDriver::m_physicalToVirtualNames;
+    using CDriver::m_prefix;
+    using CDriver::m_queryInstrumentStatus;
+    using CDriver::m_rangeCheck;
+    using CDriver::m_resetTimeout;
+    using CDriver::m_selfTestTimeout;
+    using CDriver::m_settings;
+    using CDriver::m_simulate;
+    using CDriver::m_virtualNames;
+
+    // Makes one channel per name with the driver's class table, names and indexes it in order
+    // and attaches it, as Initialize does.
+    void AttachChannels(const std::vector<std::string>& names);
+    // Breaks the links of the channels to the driver, as Close does; the driver keeps its
+    // references to them until it goes.
+    void DetachChannels();
+    // The channel at an index, null when there is none.
+    CRepCap* Channel(std::size_t index);
+};
+
+// A driver made as the class factory makes it, held by one reference for the scope.
+class TestDriverObject {
+public:
+    TestDriverObject();
+    TestDriverObject(const TestDriverObject&) = delete;
+    TestDriverObject& operator=(const TestDriverObject&) = delete;
+
+    TestDriver* operator->() const noexcept { return m_driver; }
+    TestDriver& operator*() const noexcept { return *m_driver; }
+    IUnknown* Unknown() const noexcept { return m_unknown; }
+    template <class Interface>
+    atl::CComPtr<Interface> Query() const {
+        atl::CComPtr<Interface> result;
+        m_unknown->QueryInterface(__uuidof(Interface), reinterpret_cast<void**>(&result));
+        return result;
+    }
+
+private:
+    TestDriver* m_driver = nullptr;
+    atl::CComPtr<IUnknown> m_unknown;
+};
+
+}  // namespace coretest

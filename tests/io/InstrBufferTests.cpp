@@ -1,0 +1,659 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+#include "ComBSTR.h"
+#include "ComSafeArray.h"
+#include "FakeErrorReporter.h"
+#include "FakeLowLevelIo.h"
+#include "io/InstrBuffer.h"
+
+namespace {
+
+using Write = CFakeLowLevelIo::Write;
+using Report = CFakeErrorReporter::Report;
+
+// Bytes 0..n-1 of a recognisable pattern that holds no line feed.
+std::string Pattern(std::size_t n) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>('A' + i % 26);
+    return bytes;
+}
+
+atl::CComSafeArray ByteArray(const std::string& bytes) {
+    atl::CComSafeArray array(::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size())));
+    atl::CSafeArrayDataAccess access(array.Get());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(access.Data()));
+    return array;
+}
+
+std::string ArrayBytes(SAFEARRAY* array) {
+    LONG upper = -1;
+    ::SafeArrayGetUBound(array, 1, &upper);
+    atl::CSafeArrayDataAccess access(array);
+    return std::string(static_cast<const char*>(access.Data()), static_cast<std::size_t>(upper + 1));
+}
+
+class InstrBufferTest : public ::testing::Test {
+protected:
+    void MakeBuffer(long readCapacity, long writeCapacity) {
+        buffer = std::make_unique<CInstrBuffer>(device, reporter, "\n", "\n", readCapacity, writeCapacity);
+    }
+
+    // A buffered read of up to count bytes; the bytes delivered go to text.
+    HRESULT ReadText(long count, std::string& text, bool flush = false) {
+        std::vector<char> bytes(static_cast<std::size_t>(count) + 1);
+        long actual = -1;
+        HRESULT hr = buffer->Read(bytes.data(), count, &actual, flush);
+        text.assign(bytes.data(), static_cast<std::size_t>(actual));
+        return hr;
+    }
+
+    CFakeLowLevelIo device;
+    CFakeErrorReporter reporter;
+    std::unique_ptr<CInstrBuffer> buffer =
+        std::make_unique<CInstrBuffer>(device, reporter, "\n", "\n");
+};
+
+// How a reply ends at the device decides both the status and whether a line feed is delivered.
+struct ReplyCase {
+    const char* name;
+    long readCapacity;
+    bool termCharEnabled;
+    std::vector<std::string> replies;
+    long count;
+    std::string expected;
+    HRESULT expectedHr;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplyEndingTest : public InstrBufferTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ReplyEndingTest, DeliversTheMessageWithoutItsTerminator) {
+    const ReplyCase& c = GetParam();
+    MakeBuffer(c.readCapacity, 4096);
+    device.terminationCharacterEnabled = c.termCharEnabled;
+    for (const std::string& reply : c.replies) device.QueueReply(reply);
+    std::string text;
+    EXPECT_EQ(ReadText(c.count, text), c.expectedHr);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_TRUE(reporter.Reports().empty());
+    EXPECT_TRUE(device.OnlyKeptTimeout());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyEndingTest,
+    ::testing::Values(
+        ReplyCase{"EndWithLineFeed", 4096, false, {"1.5\n"}, 10, "1.5", S_OK},
+        ReplyCase{"EndWithoutLineFeed", 4096, false, {"1.5"}, 10, "1.5", S_OK},
+        ReplyCase{"TerminationCharacter", 4096, true, {"1.5\n2.5\n"}, 10, "1.5", S_OK},
+        ReplyCase{"FewerWantedThanHeld", 4096, false, {"1.5\n"}, 2, "1.", S_IO_CONTINUE},
+        ReplyCase{"AllButTheTerminatorWanted", 4096, false, {"1.5\n"}, 3, "1.5", S_OK},
+        ReplyCase{"CountEndsDeviceRead", 4, false, {"ABCDEFG\n"}, 3, "ABC", S_IO_CONTINUE},
+        ReplyCase{"RefilledUntilEnd", 4, false, {"ABCDEFG\n"}, 10, "ABCDEFG", S_OK},
+        ReplyCase{"TerminatorAloneInLastFill", 4, false, {"ABCD\n"}, 10, "ABCD", S_OK},
+        ReplyCase{"EmptyMessage", 4096, false, {""}, 10, "", S_OK},
+        ReplyCase{"CountZero", 4096, false, {"1.5\n"}, 0, "", S_OK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstrBufferTest, LongReplyIsReadInCapacitySizedPortions) {
+    std::string reply = Pattern(5999) + "\n";
+    device.QueueReply(reply);
+    std::string first;
+    EXPECT_EQ(ReadText(5000, first), S_IO_CONTINUE);
+    EXPECT_EQ(first, reply.substr(0, 5000));
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 4096", "Read 4096"}));
+
+    std::string rest;
+    EXPECT_EQ(ReadText(2000, rest), S_OK);
+    EXPECT_EQ(rest, reply.substr(5000, 999));
+    EXPECT_EQ(device.Calls().size(), 2u);
+}
+
+TEST_F(InstrBufferTest, ReadCharReportsContinueUntilTheLastCharacter) {
+    device.QueueReply("1.5\n");
+    std::string chars;
+    std::vector<HRESULT> results;
+    for (int i = 0; i < 3; ++i) {
+        char c = 0;
+        results.push_back(buffer->ReadChar(&c));
+        chars += c;
+    }
+    EXPECT_EQ(chars, "1.5");
+    EXPECT_EQ(results, (std::vector<HRESULT>{S_IO_CONTINUE, S_IO_CONTINUE, S_OK}));
+}
+
+TEST_F(InstrBufferTest, ReadAfterAnEndedMessageAsksTheDeviceForTheNextOne) {
+    device.QueueReply("1\n");
+    device.QueueReply("2\n");
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "2");
+}
+
+TEST_F(InstrBufferTest, DeviceReadFailureIsReturnedAfterTheBytesAlreadyTaken) {
+    MakeBuffer(4, 4096);
+    device.QueuePart("ABCDEF");
+    device.QueueReadFailure(E_ABORT);
+    std::string text;
+    EXPECT_EQ(ReadText(8, text), E_ABORT);
+    EXPECT_EQ(text, "ABCDEF");
+    device.QueueReadFailure(E_ABORT);
+    EXPECT_EQ(ReadText(8, text), E_ABORT);
+    EXPECT_EQ(text, "");
+    device.QueueReply("GH\n");
+    EXPECT_EQ(ReadText(8, text), S_OK);
+    EXPECT_EQ(text, "GH");
+}
+
+TEST_F(InstrBufferTest, ReadWithFlushDiscardsTheRestOfTheMessage) {
+    device.QueueReply(Pattern(6000) + "\n");
+    device.QueueReply("next\n");
+    std::string text;
+    EXPECT_EQ(ReadText(10, text, true), S_OK);
+    EXPECT_EQ(text, Pattern(10));
+    EXPECT_EQ(device.Calls(),
+              (std::vector<std::string>{"Read 4096", "ReadString 1000", "ReadString 1000"}));
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "next");
+}
+
+TEST_F(InstrBufferTest, FlushReadAfterAnEndedMessageLeavesTheDeviceAlone) {
+    device.QueueReply("1.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+    device.QueueReply("2.5\n");
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "2.5");
+}
+
+TEST_F(InstrBufferTest, FlushReadReturnsTheDiscardReadFailureAndStillEmptiesTheBuffer) {
+    MakeBuffer(4, 4096);
+    device.QueuePart("ABCDEF");
+    device.QueueReadFailure(E_ABORT);
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushRead(), E_ABORT);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ReadString 1000", "ReadString 1000"}));
+    EXPECT_EQ(buffer->UnreadChar(), OutOfMemoryCode);
+    device.QueueReply("GH\n");
+    EXPECT_EQ(ReadText(8, text), S_OK);
+    EXPECT_EQ(text, "GH");
+}
+
+TEST_F(InstrBufferTest, UnreadCharAtTheStartReportsAndChangesNothing) {
+    const Report pushBack{"OutOfMemory", "",
+                          "Can't push character back into read buffer.  Buffer has not been read from."};
+    EXPECT_EQ(buffer->UnreadChar(), OutOfMemoryCode);
+    device.QueueReply("1.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_EQ(buffer->UnreadChar(), OutOfMemoryCode);
+    EXPECT_EQ(reporter.Reports(), (std::vector<Report>{pushBack, pushBack}));
+    device.QueueReply("7\n");
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "7");
+}
+
+TEST_F(InstrBufferTest, UnreadCharStepsBackOneCharacter) {
+    device.QueueReply("12,34\n");
+    char c = 0;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    ASSERT_EQ(c, ',');
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, ",34");
+}
+
+TEST_F(InstrBufferTest, UnreadCharAfterTheLastByteDeliversTheConsumedTerminator) {
+    device.QueueReply("1.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(3, text), S_OK);
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    char c = 0;
+    EXPECT_EQ(buffer->ReadChar(&c), S_OK);
+    EXPECT_EQ(c, '\n');
+    EXPECT_EQ(device.Calls().size(), 1u);
+}
+
+TEST_F(InstrBufferTest, ReadRawSwitchesTheTerminationCharacterOffAndBackOn) {
+    std::string block = "ab\ncd\nef";
+    device.QueueReply(block + Pattern(10));
+    std::vector<char> bytes(block.size());
+    long actual = -1;
+    // The device holds more of the message, yet the result is the restore's S_OK.
+    EXPECT_EQ(buffer->ReadRaw(bytes.data(), static_cast<long>(bytes.size()), &actual, false), S_OK);
+    EXPECT_EQ(std::string(bytes.data(), bytes.size()), block);
+    EXPECT_EQ(actual, static_cast<long>(block.size()));
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 8",
+                                                        "SetTermChar 1"}));
+    EXPECT_TRUE(device.terminationCharacterEnabled);
+}
+
+TEST_F(InstrBufferTest, ReadRawWithTheTerminationCharacterOffPassesTheS_IO_CONTINUEOn) {
+    device.terminationCharacterEnabled = false;
+    device.QueueReply(Pattern(20));
+    char bytes[8];
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 8, &actual, false), S_IO_CONTINUE);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "Read 8"}));
+    EXPECT_EQ(buffer->ReadRaw(bytes, 8, &actual, true), S_OK);
+    EXPECT_EQ(device.PendingReplies(), 0u);
+}
+
+TEST_F(InstrBufferTest, ReadRawRestoresTheTerminationCharacterAfterADeviceFailure) {
+    device.QueueReadFailure(E_ABORT);
+    char bytes[4];
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 4, &actual, true), E_ABORT);
+    EXPECT_EQ(actual, 0);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 4",
+                                                        "SetTermChar 1"}));
+}
+
+TEST_F(InstrBufferTest, ReadRawTakesTheHeldBackTerminatorAsData) {
+    device.QueueReply("#13\n");
+    char c = 0;
+    ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    char bytes[2];
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 2, &actual, false), S_OK);
+    EXPECT_EQ(std::string(bytes, 2), "3\n");
+    EXPECT_EQ(actual, 2);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 4096", "GetTermChar", "SetTermChar 0",
+                                                        "SetTermChar 1"}));
+}
+
+TEST_F(InstrBufferTest, ReadRawReadsWhatTheBufferLacksStraightFromTheDevice) {
+    MakeBuffer(4, 4096);
+    device.terminationCharacterEnabled = false;
+    device.QueueReply("#210\n\n\n\n\n\n\n\n\n\n\n");
+    char header[3];
+    long actual = -1;
+    ASSERT_EQ(buffer->Read(header, 3, &actual, false), S_IO_CONTINUE);
+    char payload[10];
+    EXPECT_EQ(buffer->ReadRaw(payload, 10, &actual, false), S_IO_CONTINUE);
+    EXPECT_EQ(actual, 10);
+    EXPECT_EQ(std::string(payload, 10), "0\n\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(device.Calls().back(), "Read 9");
+}
+
+TEST_F(InstrBufferTest, ReadIntoBstrKeepsTheBytesAsReceived) {
+    device.QueueReply("1.5\xE9\n");
+    atl::CComBSTR text;
+    EXPECT_EQ(buffer->Read(&text, 10, false), S_OK);
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(::SysStringByteLen(text), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Get()), 4), "1.5\xE9");
+}
+
+TEST_F(InstrBufferTest, ReadIntoSafeArrayShrinksToTheBytesRead) {
+    device.QueueReply("1.5\n");
+    SAFEARRAY* raw = nullptr;
+    EXPECT_EQ(buffer->Read(&raw, 10, false), S_OK);
+    atl::CComSafeArray array(raw);
+    ASSERT_NE(array.Get(), nullptr);
+    EXPECT_EQ(ArrayBytes(array.Get()), "1.5");
+}
+
+TEST_F(InstrBufferTest, ReadIntoSafeArrayOfNoBytesGivesAnUnlockedEmptyArray) {
+    device.QueueReply("1.5\n");
+    SAFEARRAY* array = nullptr;
+    EXPECT_EQ(buffer->Read(&array, 0, false), S_OK);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(ArrayBytes(array), "");
+    EXPECT_EQ(::SafeArrayDestroy(array), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+struct WriteCase {
+    const char* name;
+    long writeCapacity;
+    std::string text;
+    bool flush;
+    std::vector<Write> expected;
+    friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WriteTest : public InstrBufferTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteTest, SendsFullBuffersWithoutEndAndFlushesWithTheTerminator) {
+    const WriteCase& c = GetParam();
+    MakeBuffer(4096, c.writeCapacity);
+    long written = -1;
+    EXPECT_EQ(buffer->Write(c.text.data(), static_cast<long>(c.text.size()), &written, c.flush), S_OK);
+    EXPECT_EQ(written, static_cast<long>(c.text.size()));
+    EXPECT_EQ(device.Writes(), c.expected);
+    EXPECT_TRUE(device.sendEndEnabled);
+    EXPECT_TRUE(device.OnlyKeptTimeout());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WriteTest,
+    ::testing::Values(
+        WriteCase{"TerminatorAppended", 4096, "*RST", true, {{"*RST\n", true}}},
+        WriteCase{"TerminatorNotRepeated", 4096, "*RST\n", true, {{"*RST\n", true}}},
+        WriteCase{"HeldWithoutFlush", 4096, "*RST", false, {}},
+        WriteCase{"ExactlyTheCapacity", 8, "ABCDEFGH", true, {{"ABCDEFGH", false}}},
+        WriteCase{"ExactlyTheCapacityWithoutFlush", 8, "ABCDEFGH", false, {{"ABCDEFGH", false}}},
+        WriteCase{"BeyondTheCapacity", 8, "ABCDEFGHIJK", true, {{"ABCDEFGH", false}, {"IJK\n", true}}},
+        WriteCase{"TwiceTheCapacity", 4, "ABCDEFGH", true, {{"ABCD", false}, {"EFGH", false}}},
+        WriteCase{"OneShortOfTheCapacity", 8, "ABCDEFG", true, {{"ABCDEFG\n", true}}},
+        WriteCase{"NothingWithFlush", 4096, "", true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstrBufferTest, WritesCollectUntilTheFlush) {
+    EXPECT_EQ(buffer->Write("VOLT 5", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->WriteChar(',', false), S_OK);
+    atl::CComBSTR channel(L"(@1)");
+    long written = -1;
+    EXPECT_EQ(buffer->Write(channel, &written, true), S_OK);
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"VOLT 5,(@1)\n", true}}));
+}
+
+TEST_F(InstrBufferTest, FlushWriteWithoutEndSwitchesEndOffForThatSend) {
+    ASSERT_EQ(buffer->Write("DATA", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->FlushWrite(false), S_OK);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"DATA", false}}));
+    EXPECT_EQ(device.Calls(),
+              (std::vector<std::string>{"GetSendEnd", "SetSendEnd 0", "Write 4", "SetSendEnd 1"}));
+    EXPECT_TRUE(device.sendEndEnabled);
+}
+
+TEST_F(InstrBufferTest, FlushWriteWithoutEndLeavesEndOffWhenItWasOff) {
+    device.sendEndEnabled = false;
+    ASSERT_EQ(buffer->Write("DATA", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->FlushWrite(false), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetSendEnd", "Write 4"}));
+}
+
+TEST_F(InstrBufferTest, FlushWriteRestoresEndWhenSwitchingItOffFails) {
+    device.setSendEndFailure = E_ACCESSDENIED;
+    ASSERT_EQ(buffer->Write("DATA", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->FlushWrite(false), E_ACCESSDENIED);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetSendEnd", "SetSendEnd 0", "SetSendEnd 1"}));
+    EXPECT_TRUE(device.Writes().empty());
+}
+
+TEST_F(InstrBufferTest, FlushWriteOfAnEmptyBufferSendsNothing) {
+    EXPECT_EQ(buffer->FlushWrite(true), S_OK);
+    EXPECT_EQ(buffer->FlushWrite(false), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(InstrBufferTest, ShortSendIsAnIoErrorAndEmptiesTheBuffer) {
+    device.writeLimit = 3;
+    EXPECT_EQ(buffer->Write("*RST", nullptr, true), IoErrorCode);
+    EXPECT_EQ(reporter.Reports(),
+              (std::vector<Report>{{"IoError", "",
+                                    "Flush of formatted I/O write buffer only successfully sent 3 of 5 "
+                                    "bytes to the device."}}));
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushWrite(true), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(InstrBufferTest, ShortSendWithoutEndStillRestoresEnd) {
+    device.writeLimit = 2;
+    ASSERT_EQ(buffer->Write("DATA", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->FlushWrite(false), IoErrorCode);
+    EXPECT_TRUE(device.sendEndEnabled);
+}
+
+TEST_F(InstrBufferTest, FailedSendKeepsTheWaitingBytes) {
+    device.writeFailure = E_ABORT;
+    EXPECT_EQ(buffer->Write("*RST", nullptr, true), E_ABORT);
+    device.writeFailure = S_OK;
+    EXPECT_EQ(buffer->FlushWrite(true), S_OK);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"*RST\n", true}}));
+}
+
+TEST_F(InstrBufferTest, FailedSendOfAFullBufferStopsTheWrite) {
+    MakeBuffer(4096, 4);
+    device.writeFailure = E_ABORT;
+    long written = -1;
+    EXPECT_EQ(buffer->Write("ABCDEFGH", 8, &written, false), E_ABORT);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetSendEnd", "SetSendEnd 0", "Write 4",
+                                                        "SetSendEnd 1"}));
+}
+
+TEST_F(InstrBufferTest, SafeArrayWriteTakesTheFirstCountBytes) {
+    atl::CComSafeArray array = ByteArray("ABCDE");
+    long written = -1;
+    EXPECT_EQ(buffer->Write(array.Get(), 3, &written, true), S_OK);
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"ABC\n", true}}));
+}
+
+TEST_F(InstrBufferTest, SafeArrayWriteRefusesArraysOfAnotherShape) {
+    atl::CComSafeArray shorts(::SafeArrayCreateVector(VT_I2, 0, 4));
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    atl::CComSafeArray twoDimensions(::SafeArrayCreate(VT_UI1, 2, bounds));
+    atl::CComSafeArray oneBased(::SafeArrayCreateVector(VT_UI1, 1, 4));
+    EXPECT_EQ(buffer->Write(static_cast<SAFEARRAY*>(nullptr), 1, nullptr, true), NullPointerCode);
+    EXPECT_EQ(buffer->Write(shorts.Get(), 1, nullptr, true), InvalidValueCode);
+    EXPECT_EQ(buffer->Write(twoDimensions.Get(), 1, nullptr, true), InvalidValueCode);
+    EXPECT_EQ(buffer->Write(oneBased.Get(), 1, nullptr, true), InvalidValueCode);
+    EXPECT_EQ(reporter.Reports(),
+              (std::vector<Report>{
+                  {"NullPointer", "SAFEARRAY is NULL.", ""},
+                  {"InvalidValue", "psa=<Unknown Value>", "SAFEARRAY was not of the expected type."},
+                  {"InvalidValue", "psa=<Unknown Value>", "SAFEARRAY is not one-dimensional."},
+                  {"InvalidValue", "psa=<Unknown Value>", "SAFEARRAY is not zero-based."}}));
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(InstrBufferTest, NullDestinationsAndSourcesAreReported) {
+    long actual = 0;
+    BSTR* noBstr = nullptr;
+    SAFEARRAY** noArray = nullptr;
+    EXPECT_EQ(buffer->Read(static_cast<char*>(nullptr), 1, &actual, false), NullPointerCode);
+    EXPECT_EQ(buffer->ReadChar(nullptr), NullPointerCode);
+    EXPECT_EQ(buffer->Read(noBstr, 1, false), NullPointerCode);
+    EXPECT_EQ(buffer->Read(noArray, 1, false), NullPointerCode);
+    EXPECT_EQ(buffer->ReadRaw(nullptr, 1, &actual, false), NullPointerCode);
+    EXPECT_EQ(buffer->Write(static_cast<const char*>(nullptr), 1, &actual, false), NullPointerCode);
+    EXPECT_EQ(buffer->Write(static_cast<const char*>(nullptr), &actual, false), NullPointerCode);
+    std::vector<std::string> parameters;
+    for (const Report& report : reporter.Reports()) parameters.push_back(report.parameter);
+    EXPECT_EQ(parameters,
+              (std::vector<std::string>{"pBuf", "pBuf", "pbstrBuf", "ppsaBuf", "pBuf", "pBuf", "pBuf"}));
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+// Counts that do not describe the memory they come with are refused before anything moves.
+struct RefusedCountCase {
+    const char* name;
+    HRESULT (*call)(CInstrBuffer&);
+    std::string parameter;
+    friend void PrintTo(const RefusedCountCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedCountTest : public InstrBufferTest, public ::testing::WithParamInterface<RefusedCountCase> {};
+
+TEST_P(RefusedCountTest, IsReportedAsAnInvalidValue) {
+    const RefusedCountCase& c = GetParam();
+    device.QueueReply("1.5\n");
+    EXPECT_EQ(c.call(*buffer), InvalidValueCode);
+    ASSERT_EQ(reporter.Reports().size(), 1u);
+    EXPECT_EQ(reporter.Reports()[0].operation, "InvalidValue");
+    EXPECT_EQ(reporter.Reports()[0].parameter, c.parameter);
+    EXPECT_TRUE(device.Calls().empty());
+    long size = 0;
+    EXPECT_EQ(buffer->GetReadBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 4096);
+    EXPECT_EQ(buffer->GetWriteBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, RefusedCountTest,
+    ::testing::Values(
+        RefusedCountCase{"ReadNegative",
+                         [](CInstrBuffer& b) {
+                             char bytes[4];
+                             long actual = 0;
+                             return b.Read(bytes, -1, &actual, false);
+                         },
+                         "count=-1"},
+        RefusedCountCase{"ReadBytesNegative",
+                         [](CInstrBuffer& b) {
+                             BYTE bytes[4];
+                             return b.Read(bytes, -4, nullptr, true);
+                         },
+                         "count=-4"},
+        RefusedCountCase{"ReadBstrNegative",
+                         [](CInstrBuffer& b) {
+                             atl::CComBSTR text;
+                             return b.Read(&text, -1, false);
+                         },
+                         "count=-1"},
+        RefusedCountCase{"ReadSafeArrayNegative",
+                         [](CInstrBuffer& b) {
+                             SAFEARRAY* array = nullptr;
+                             return b.Read(&array, -1, false);
+                         },
+                         "count=-1"},
+        RefusedCountCase{"ReadRawNegative",
+                         [](CInstrBuffer& b) {
+                             char bytes[4];
+                             return b.ReadRaw(bytes, -2, nullptr, false);
+                         },
+                         "count=-2"},
+        RefusedCountCase{"WriteNegative",
+                         [](CInstrBuffer& b) { return b.Write("ABC", -1, nullptr, true); },
+                         "count=-1"},
+        RefusedCountCase{"SafeArrayWriteNegative",
+                         [](CInstrBuffer& b) {
+                             atl::CComSafeArray array = ByteArray("ABC");
+                             return b.Write(array.Get(), -1, nullptr, true);
+                         },
+                         "count=-1"},
+        RefusedCountCase{"SafeArrayWriteBeyondItsElements",
+                         [](CInstrBuffer& b) {
+                             atl::CComSafeArray array = ByteArray("ABC");
+                             return b.Write(array.Get(), 4, nullptr, true);
+                         },
+                         "count=4"},
+        RefusedCountCase{"BufferSizeZero", [](CInstrBuffer& b) { return b.SetBufferSize(2, 0); },
+                         "size=0"},
+        RefusedCountCase{"BufferSizeNegative", [](CInstrBuffer& b) { return b.SetBufferSize(0, -5); },
+                         "size=-5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstrBufferTest, DeviceClaimingMoreThanItWasAskedForIsRefused) {
+    MakeBuffer(4, 4096);
+    device.QueueOvercount("ABCD", 5000);
+    char bytes[8];
+    long actual = -1;
+    EXPECT_EQ(buffer->Read(bytes, 8, &actual, false), OutOfMemoryCode);
+    EXPECT_EQ(actual, 0);
+    EXPECT_EQ(reporter.Reports(),
+              (std::vector<Report>{
+                  {"OutOfMemory", "", "Failed copying data from formatted I/O read buffer to user buffer."}}));
+    EXPECT_EQ(buffer->UnreadChar(), OutOfMemoryCode);
+}
+
+TEST_F(InstrBufferTest, RawDeviceReadClaimingTooMuchIsRefusedAndRestoresTheTerminationCharacter) {
+    device.QueueOvercount("AB", 3);
+    char bytes[2];
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 2, &actual, false), OutOfMemoryCode);
+    EXPECT_EQ(actual, 0);
+    EXPECT_TRUE(device.terminationCharacterEnabled);
+}
+
+TEST_F(InstrBufferTest, SetBufferSizeFlushesThenReplacesTheStorage) {
+    device.QueueReply(Pattern(5000) + "\n");
+    std::string text;
+    ASSERT_EQ(ReadText(10, text), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->Write("*CLS", nullptr, false), S_OK);
+
+    EXPECT_EQ(buffer->SetBufferSize(2, 16), S_OK);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"*CLS\n", true}}));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+    long size = 0;
+    EXPECT_EQ(buffer->GetReadBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 16);
+    EXPECT_EQ(buffer->GetWriteBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 16);
+
+    device.QueueReply(Pattern(20));
+    device.ClearCalls();
+    EXPECT_EQ(ReadText(20, text), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 16", "Read 16"}));
+}
+
+TEST_F(InstrBufferTest, SetBufferSizeOfOneSideLeavesTheOther) {
+    ASSERT_EQ(buffer->Write("*CLS", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->SetBufferSize(0, 100), S_OK);
+    EXPECT_TRUE(device.Writes().empty());
+    long size = 0;
+    EXPECT_EQ(buffer->GetWriteBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 4096);
+    EXPECT_EQ(buffer->SetBufferSize(3, 100), S_OK);
+    EXPECT_EQ(buffer->SetBufferSize(-1, 100), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_EQ(buffer->GetReadBufferSize(nullptr), E_POINTER);
+    EXPECT_EQ(buffer->GetWriteBufferSize(nullptr), E_POINTER);
+    EXPECT_TRUE(reporter.Reports().empty());
+}
+
+TEST_F(InstrBufferTest, SetBufferSizeStopsAtAFailedFlush) {
+    device.writeFailure = E_ABORT;
+    ASSERT_EQ(buffer->Write("*CLS", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->SetBufferSize(1, 100), E_ABORT);
+    long size = 0;
+    EXPECT_EQ(buffer->GetWriteBufferSize(&size), S_OK);
+    EXPECT_EQ(size, 4096);
+}
+
+TEST_F(InstrBufferTest, NewWriteTerminatorKeepsTheWaitingBytes) {
+    MakeBuffer(4096, 8);
+    ASSERT_EQ(buffer->Write("ABC", nullptr, false), S_OK);
+    EXPECT_EQ(buffer->SetWriteTerminator("\r\n"), S_OK);
+    EXPECT_EQ(buffer->Write("DEFG", nullptr, true), S_OK);
+    EXPECT_EQ(buffer->Write("1234567", nullptr, true), S_OK);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"ABCDEFG\r\n", true}, {"1234567\r\n", true}}));
+}
+
+TEST_F(InstrBufferTest, NewReadTerminatorIsHeldBackFromTheNextMessage) {
+    buffer->SetReadTerminator("\r\n");
+    device.terminationCharacterEnabled = false;
+    device.QueueReply("OK\r\n");
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "OK");
+}
+
+TEST_F(InstrBufferTest, ByteOrderFlagStartsBigEndian) {
+    EXPECT_TRUE(buffer->GetInstrumentBigEndian());
+    buffer->SetInstrumentBigEndian(false);
+    EXPECT_FALSE(buffer->GetInstrumentBigEndian());
+}
+
+TEST(InstrBufferConstruction, RefusesCapacitiesBelowOneByte) {
+    CFakeLowLevelIo device;
+    CFakeErrorReporter reporter;
+    for (long capacity : {0L, -1L}) {
+        try {
+            CInstrBuffer buffer(device, reporter, "\n", "\n", capacity, 4096);
+            ADD_FAILURE() << capacity;
+        } catch (const atl::HResultError& e) {
+            EXPECT_EQ(e.Code(), E_INVALIDARG);
+        }
+    }
+}
+
+}  // namespace
