@@ -1,4 +1,5 @@
 #include "core/ErrorReporter.h"
+#include "AtlModule.h"
 #include <memory>
 #include "ComException.h"
 #include "ComPtr.h"
@@ -32,10 +33,7 @@ private:
 // statically together with its resources.
 HMODULE MessageModule() noexcept {
     static const char anchor = 0;
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&anchor), &module);
-    return module;
+    return atl::ModuleOfAddress(&anchor);
 }
 
 std::string SystemText(DWORD error) {
