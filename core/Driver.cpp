@@ -54,6 +54,7 @@ CNode* CDriver::GetRoot() { return this; }
 
 const CNode* CDriver::GetRoot() const { return this; }
 
+// The driver does not trace yet.
 CTraceWriter* CDriver::GetTraceWriter() { return nullptr; }
 
 std::string CDriver::GetModel() { return m_initialized ? m_model : std::string(); }

@@ -19,13 +19,13 @@ constexpr long SessionTimeout = -2;
 // Element codes of the session's SAFEARRAY reads.
 bool ElementCode(VARTYPE type, bool stringsAllowed, int& code) noexcept {
     switch (type) {
-    case VT_UI1: code = 0; return true;
-    case VT_I2: code = 1; return true;
-    case VT_I4: code = 2; return true;
-    case VT_R4: code = 4; return true;
-    case VT_R8: code = 5; return true;
-    case VT_BSTR: code = 6; return stringsAllowed;
-    default: return false;
+        case VT_UI1: code = 0; return true;
+        case VT_I2: code = 1; return true;
+        case VT_I4: code = 2; return true;
+        case VT_R4: code = 4; return true;
+        case VT_R8: code = 5; return true;
+        case VT_BSTR: code = 6; return stringsAllowed;
+        default: return false;
     }
 }
 
@@ -123,9 +123,7 @@ HRESULT CNode::SendCommandNoPoll(int unused, ...) {
     return session.FlushWrite(SendEnd, SessionTimeout);
 }
 
-HRESULT CNode::SendCommandNoPoll() {
-    return Session().WriteStringNoPoll(GetCurrentCommand(), SendEnd, SessionTimeout);
-}
+HRESULT CNode::SendCommandNoPoll() { return Session().WriteStringNoPoll(GetCurrentCommand(), SendEnd, SessionTimeout); }
 
 HRESULT CNode::QueryCommand(long timeout, ...) {
     IIoSession& session = Session();
@@ -195,9 +193,7 @@ HRESULT CNode::ReportInvalidValue(const char* method, const char* parameter, BST
 
 HRESULT CNode::ReportIoError() { return GetErrorReporter()->ReportIoError(TakePendingErrorDescription().c_str()); }
 
-HRESULT CNode::ReportIoTimeout() {
-    return GetErrorReporter()->ReportIoTimeout(TakePendingErrorDescription().c_str());
-}
+HRESULT CNode::ReportIoTimeout() { return GetErrorReporter()->ReportIoTimeout(TakePendingErrorDescription().c_str()); }
 
 HRESULT CNode::Clear() { return Session().Clear(); }
 
@@ -453,18 +449,22 @@ HRESULT CNode::WriteString(const std::string& text, bool sendEnd, long timeout) 
 
 HRESULT CNode::WriteNumber(const VARIANT& value, bool flush, long timeout) {
     switch (V_VT(&value)) {
-    case VT_UI1: return Session().WriteNumber(V_UI1(&value), flush, timeout);
-    case VT_I2: return Session().WriteNumber(V_I2(&value), flush, timeout);
-    case VT_I4: return Session().WriteNumber(static_cast<long>(V_I4(&value)), flush, timeout);
-    case VT_R4: return Session().WriteNumber(V_R4(&value), flush, timeout);
-    case VT_R8: return Session().WriteNumber(V_R8(&value), flush, timeout);
-    default: return E_INVALIDARG;
+        case VT_UI1: return Session().WriteNumber(V_UI1(&value), flush, timeout);
+        case VT_I2: return Session().WriteNumber(V_I2(&value), flush, timeout);
+        case VT_I4: return Session().WriteNumber(static_cast<long>(V_I4(&value)), flush, timeout);
+        case VT_R4: return Session().WriteNumber(V_R4(&value), flush, timeout);
+        case VT_R8: return Session().WriteNumber(V_R8(&value), flush, timeout);
+        default: return E_INVALIDARG;
     }
 }
 
-HRESULT CNode::WriteNumber(BYTE value, bool flush, long timeout) { return Session().WriteNumber(value, flush, timeout); }
+HRESULT CNode::WriteNumber(BYTE value, bool flush, long timeout) {
+    return Session().WriteNumber(value, flush, timeout);
+}
 
-HRESULT CNode::WriteNumber(long value, bool flush, long timeout) { return Session().WriteNumber(value, flush, timeout); }
+HRESULT CNode::WriteNumber(long value, bool flush, long timeout) {
+    return Session().WriteNumber(value, flush, timeout);
+}
 
 HRESULT CNode::WriteNumber(double value, bool flush, long timeout) {
     return Session().WriteNumber(value, flush, timeout);
@@ -488,8 +488,7 @@ HRESULT CNode::WriteList(const long* values, long count, const std::string& sepa
     return Session().WriteList(values, count, separator, flush, timeout);
 }
 
-HRESULT CNode::WriteList(const double* values, long count, const std::string& separator, bool flush,
-                         long timeout) {
+HRESULT CNode::WriteList(const double* values, long count, const std::string& separator, bool flush, long timeout) {
     return Session().WriteList(values, count, separator, flush, timeout);
 }
 
@@ -503,23 +502,19 @@ HRESULT CNode::WriteBinaryBlock(const std::string& command, const VARIANT& data,
     return Session().WriteBinaryBlock(command, array, flush, timeout);
 }
 
-HRESULT CNode::WriteBinaryBlock(const std::string& command, const BYTE* data, long count, bool flush,
-                                long timeout) {
+HRESULT CNode::WriteBinaryBlock(const std::string& command, const BYTE* data, long count, bool flush, long timeout) {
     return Session().WriteBinaryBlock(command, data, count, flush, timeout);
 }
 
-HRESULT CNode::WriteBinaryBlock(const std::string& command, const short* data, long count, bool flush,
-                                long timeout) {
+HRESULT CNode::WriteBinaryBlock(const std::string& command, const short* data, long count, bool flush, long timeout) {
     return Session().WriteBinaryBlock(command, data, count, flush, timeout);
 }
 
-HRESULT CNode::WriteBinaryBlock(const std::string& command, const long* data, long count, bool flush,
-                                long timeout) {
+HRESULT CNode::WriteBinaryBlock(const std::string& command, const long* data, long count, bool flush, long timeout) {
     return Session().WriteBinaryBlock(command, data, count, flush, timeout);
 }
 
-HRESULT CNode::WriteBinaryBlock(const std::string& command, const double* data, long count, bool flush,
-                                long timeout) {
+HRESULT CNode::WriteBinaryBlock(const std::string& command, const double* data, long count, bool flush, long timeout) {
     return Session().WriteBinaryBlock(command, data, count, flush, timeout);
 }
 
@@ -538,9 +533,13 @@ HRESULT CNode::ReadNumber(VARIANT* value, bool flush, long timeout) {
     return hr;
 }
 
-HRESULT CNode::ReadNumber(BYTE& value, bool flush, long timeout) { return Session().ReadNumber(&value, flush, timeout); }
+HRESULT CNode::ReadNumber(BYTE& value, bool flush, long timeout) {
+    return Session().ReadNumber(&value, flush, timeout);
+}
 
-HRESULT CNode::ReadNumber(long& value, bool flush, long timeout) { return Session().ReadNumber(&value, flush, timeout); }
+HRESULT CNode::ReadNumber(long& value, bool flush, long timeout) {
+    return Session().ReadNumber(&value, flush, timeout);
+}
 
 HRESULT CNode::ReadNumber(double& value, bool flush, long timeout) {
     return Session().ReadNumber(&value, flush, timeout);
@@ -606,8 +605,7 @@ HRESULT CNode::ReadBinaryBlock(long* data, long maxCount, long& count, bool seek
     return Session().ReadBinaryBlock(data, maxCount, &count, seekHeader, flush, timeout);
 }
 
-HRESULT CNode::ReadBinaryBlock(double* data, long maxCount, long& count, bool seekHeader, bool flush,
-                               long timeout) {
+HRESULT CNode::ReadBinaryBlock(double* data, long maxCount, long& count, bool seekHeader, bool flush, long timeout) {
     return Session().ReadBinaryBlock(data, maxCount, &count, seekHeader, flush, timeout);
 }
 
@@ -618,10 +616,10 @@ HRESULT CNode::FlushRead(long timeout) { return Session().FlushRead(timeout); }
 HRESULT CNode::SetBufferSize(int mask, long size) {
     int which = 0;
     switch (mask) {
-    case 16: which = 0; break;
-    case 32: which = 1; break;
-    case 48: which = 2; break;
-    default: return E_INVALIDARG;
+        case 16: which = 0; break;
+        case 32: which = 1; break;
+        case 48: which = 2; break;
+        default: return E_INVALIDARG;
     }
     return Session().SetBufferSize(which, size);
 }

@@ -163,12 +163,9 @@ public:
     // The VARIANT holds the SAFEARRAY directly or by reference.
     virtual HRESULT WriteList(const VARIANT& values, const std::string& separator, bool flush, long timeout);
     virtual HRESULT WriteList(SAFEARRAY* values, const std::string& separator, bool flush, long timeout);
-    virtual HRESULT WriteList(const BYTE* values, long count, const std::string& separator, bool flush,
-                              long timeout);
-    virtual HRESULT WriteList(const long* values, long count, const std::string& separator, bool flush,
-                              long timeout);
-    virtual HRESULT WriteList(const double* values, long count, const std::string& separator, bool flush,
-                              long timeout);
+    virtual HRESULT WriteList(const BYTE* values, long count, const std::string& separator, bool flush, long timeout);
+    virtual HRESULT WriteList(const long* values, long count, const std::string& separator, bool flush, long timeout);
+    virtual HRESULT WriteList(const double* values, long count, const std::string& separator, bool flush, long timeout);
     virtual HRESULT WriteBinaryBlock(const std::string& command, SAFEARRAY* data, bool flush, long timeout);
     virtual HRESULT WriteBinaryBlock(const std::string& command, const VARIANT& data, bool flush, long timeout);
     virtual HRESULT WriteBinaryBlock(const std::string& command, const BYTE* data, long count, bool flush,
@@ -191,15 +188,11 @@ public:
     virtual HRESULT ReadList(BSTR* values, long maxCount, long& count, const std::string& separators, long timeout);
     virtual HRESULT ReadList(BYTE* values, long maxCount, long& count, const std::string& separators, long timeout);
     virtual HRESULT ReadList(long* values, long maxCount, long& count, const std::string& separators, long timeout);
-    virtual HRESULT ReadList(double* values, long maxCount, long& count, const std::string& separators,
-                             long timeout);
-    virtual HRESULT ReadBinaryBlock(VARTYPE elementType, SAFEARRAY*& data, bool seekHeader, bool flush,
-                                    long timeout);
+    virtual HRESULT ReadList(double* values, long maxCount, long& count, const std::string& separators, long timeout);
+    virtual HRESULT ReadBinaryBlock(VARTYPE elementType, SAFEARRAY*& data, bool seekHeader, bool flush, long timeout);
     virtual HRESULT ReadBinaryBlock(VARTYPE elementType, VARIANT& data, bool seekHeader, bool flush, long timeout);
-    virtual HRESULT ReadBinaryBlock(BYTE* data, long maxCount, long& count, bool seekHeader, bool flush,
-                                    long timeout);
-    virtual HRESULT ReadBinaryBlock(long* data, long maxCount, long& count, bool seekHeader, bool flush,
-                                    long timeout);
+    virtual HRESULT ReadBinaryBlock(BYTE* data, long maxCount, long& count, bool seekHeader, bool flush, long timeout);
+    virtual HRESULT ReadBinaryBlock(long* data, long maxCount, long& count, bool seekHeader, bool flush, long timeout);
     virtual HRESULT ReadBinaryBlock(double* data, long maxCount, long& count, bool seekHeader, bool flush,
                                     long timeout);
     virtual HRESULT FlushWrite(bool sendEnd, long timeout);

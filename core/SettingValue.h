@@ -19,9 +19,7 @@ public:
     ~CSettingValue() { ::VariantClear(&m_value); }
 
     // Replaces the value with a copy of source.
-    HRESULT CopyFrom(const VARIANT& source) noexcept {
-        return ::VariantCopy(&m_value, const_cast<VARIANT*>(&source));
-    }
+    HRESULT CopyFrom(const VARIANT& source) noexcept { return ::VariantCopy(&m_value, const_cast<VARIANT*>(&source)); }
     // Copies the value into target, which must hold a valid VARIANT.
     HRESULT CopyTo(VARIANT& target) const noexcept { return ::VariantCopy(&target, const_cast<VARIANT*>(&m_value)); }
     HRESULT ChangeType(VARTYPE type) noexcept { return ::VariantChangeType(&m_value, &m_value, 0, type); }

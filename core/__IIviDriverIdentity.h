@@ -11,8 +11,7 @@ template <class T>
 class __IIviDriverIdentity : public __IIviComponentIdentity<T, IIviDriverIdentity> {
 public:
     STDMETHOD(get_InstrumentManufacturer)(BSTR* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDriverIdentity_get_InstrumentManufacturer(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverIdentity_get_InstrumentManufacturer(val); });
     }
     STDMETHOD(get_InstrumentModel)(BSTR* val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverIdentity_get_InstrumentModel(val); });

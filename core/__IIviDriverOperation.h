@@ -12,8 +12,7 @@ public:
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_get_LogicalName(val); });
     }
     STDMETHOD(get_IoResourceDescriptor)(BSTR* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDriverOperation_get_IoResourceDescriptor(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_get_IoResourceDescriptor(val); });
     }
     STDMETHOD(get_Cache)(VARIANT_BOOL* val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_get_Cache(val); });
@@ -28,12 +27,10 @@ public:
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_put_InterchangeCheck(val); });
     }
     STDMETHOD(get_QueryInstrumentStatus)(VARIANT_BOOL* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDriverOperation_get_QueryInstrumentStatus(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_get_QueryInstrumentStatus(val); });
     }
     STDMETHOD(put_QueryInstrumentStatus)(VARIANT_BOOL val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDriverOperation_put_QueryInstrumentStatus(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_put_QueryInstrumentStatus(val); });
     }
     STDMETHOD(get_RangeCheck)(VARIANT_BOOL* val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_get_RangeCheck(val); });
@@ -63,8 +60,7 @@ public:
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_ClearInterchangeWarnings(); });
     }
     STDMETHOD(GetNextInterchangeWarning)(BSTR* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDriverOperation_GetNextInterchangeWarning(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_GetNextInterchangeWarning(val); });
     }
     STDMETHOD(ResetInterchangeCheck)() override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDriverOperation_ResetInterchangeCheck(); });

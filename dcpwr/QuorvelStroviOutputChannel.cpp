@@ -149,7 +149,7 @@ HRESULT QuorvelStroviOutputChannel::IQuorvelStroviOutputChannel_put_OffDelay(DOU
 HRESULT QuorvelStroviOutputChannel::IQuorvelStroviOutputChannel_ResetOutputProtection() { return E_NOTIMPL; }
 
 HRESULT QuorvelStroviOutputChannel::IQuorvelStroviOutputChannel_QueryState(QuorvelStroviOutputStateEnum,
-                                                                        VARIANT_BOOL*) {
+                                                                           VARIANT_BOOL*) {
     return E_NOTIMPL;
 }
 

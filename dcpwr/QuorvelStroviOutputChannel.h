@@ -15,13 +15,13 @@
 
 class QuorvelStrovi;
 
-class QuorvelStroviOutputChannel : public _RepCap<QuorvelStroviOutputChannel>,
-                                   public atl::CComObjectRootEx,
-                                   public atl::CComCoClass<QuorvelStroviOutputChannel,
-                                                           &CLSID_QuorvelStroviOutputChannel>,
-                                   public ISupportErrorInfo,
-                                   public __IQuorvelStroviOutputChannel<QuorvelStroviOutputChannel>,
-                                   public __IIviDCPwrOutput<QuorvelStroviOutputChannel> {
+class QuorvelStroviOutputChannel
+    : public _RepCap<QuorvelStroviOutputChannel>,
+      public atl::CComObjectRootEx,
+      public atl::CComCoClass<QuorvelStroviOutputChannel, &CLSID_QuorvelStroviOutputChannel>,
+      public ISupportErrorInfo,
+      public __IQuorvelStroviOutputChannel<QuorvelStroviOutputChannel>,
+      public __IIviDCPwrOutput<QuorvelStroviOutputChannel> {
 public:
     BEGIN_COM_MAP(QuorvelStroviOutputChannel)
     COM_INTERFACE_ENTRY(IIviDCPwrOutput)

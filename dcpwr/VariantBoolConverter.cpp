@@ -23,10 +23,10 @@ public:
 
     bool ValueToCommand(const std::string&, long value, std::string& command) override {
         switch (static_cast<VARIANT_BOOL>(value)) {
-        case VARIANT_TRUE:
-        case 1: command = m_trueKeyword; return true;
-        case VARIANT_FALSE: command = m_falseKeyword; return true;
-        default: return false;
+            case VARIANT_TRUE:
+            case 1: command = m_trueKeyword; return true;
+            case VARIANT_FALSE: command = m_falseKeyword; return true;
+            default: return false;
         }
     }
 
@@ -58,9 +58,8 @@ private:
 }  // namespace
 
 IEnumCommandConverter* GetVariantBoolConverter(const std::string& attributeKey) {
-    static CVariantBoolConverter onOff("ON", "OFF",
-                                       {{{"ON", VARIANT_TRUE}, {"1", VARIANT_TRUE}, {"OFF", VARIANT_FALSE},
-                                         {"0", VARIANT_FALSE}}});
+    static CVariantBoolConverter onOff(
+        "ON", "OFF", {{{"ON", VARIANT_TRUE}, {"1", VARIANT_TRUE}, {"OFF", VARIANT_FALSE}, {"0", VARIANT_FALSE}}});
     static CVariantBoolConverter numeric("1", "0", {{{"1", VARIANT_TRUE}, {"0", VARIANT_FALSE}, {}, {}}});
     for (const char* key : {"IQuorvelStroviOutputs.Delay", "IQuorvelStroviOutputsTracking.Enabled"}) {
         if (::_stricmp(attributeKey.c_str(), key) == 0) return &onOff;

@@ -46,12 +46,10 @@ public:
             [&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_QueryState(OutputState, Val); });
     }
     STDMETHOD(get_CurrentLimit)(DOUBLE* Val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_CurrentLimit(Val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_CurrentLimit(Val); });
     }
     STDMETHOD(put_CurrentLimit)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_put_CurrentLimit(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_put_CurrentLimit(val); });
     }
     STDMETHOD(get_OCPLimit)(DOUBLE* Val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_OCPLimit(Val); });
@@ -60,12 +58,10 @@ public:
         return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_put_OCPLimit(val); });
     }
     STDMETHOD(get_VoltageLevel)(DOUBLE* Val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_VoltageLevel(Val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_VoltageLevel(Val); });
     }
     STDMETHOD(put_VoltageLevel)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_put_VoltageLevel(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_put_VoltageLevel(val); });
     }
     STDMETHOD(get_OVPLimit)(DOUBLE* Val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputChannel_get_OVPLimit(Val); });

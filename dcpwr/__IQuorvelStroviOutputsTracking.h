@@ -9,8 +9,7 @@ template <class T>
 class __IQuorvelStroviOutputsTracking : public IQuorvelStroviOutputsTracking {
 public:
     STDMETHOD(QueryTrackBase)(SAFEARRAY** val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_QueryTrackBase(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_QueryTrackBase(val); });
     }
     STDMETHOD(SetBaseAncher)() override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_SetBaseAncher(); });
@@ -46,12 +45,10 @@ public:
             [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_AbsoluteVoltage(val); });
     }
     STDMETHOD(get_BaseChannel)(LONG* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_BaseChannel(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_BaseChannel(val); });
     }
     STDMETHOD(put_BaseChannel)(LONG val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_BaseChannel(val); });
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_BaseChannel(val); });
     }
     STDMETHOD(get_TrackingMode)(QuorvelStroviTrackingModeEnum* val) override {
         return atl::ComGuard(

@@ -147,16 +147,16 @@ public:
     virtual HRESULT WriteNumberNoPoll(long value, bool flush, long timeout) = 0;
     virtual HRESULT WriteNumberNoPoll(float value, bool flush, long timeout) = 0;
     virtual HRESULT WriteNumberNoPoll(double value, bool flush, long timeout) = 0;
-    virtual HRESULT WriteList(const std::string& command, SAFEARRAY* values, const std::string& separator,
+    virtual HRESULT WriteList(const std::string& command, SAFEARRAY* values, const std::string& separator, bool flush,
+                              long timeout) = 0;
+    virtual HRESULT WriteList(const std::string& command, const BYTE* values, long count, const std::string& separator,
                               bool flush, long timeout) = 0;
-    virtual HRESULT WriteList(const std::string& command, const BYTE* values, long count,
-                              const std::string& separator, bool flush, long timeout) = 0;
-    virtual HRESULT WriteList(const std::string& command, const short* values, long count,
-                              const std::string& separator, bool flush, long timeout) = 0;
-    virtual HRESULT WriteList(const std::string& command, const long* values, long count,
-                              const std::string& separator, bool flush, long timeout) = 0;
-    virtual HRESULT WriteList(const std::string& command, const float* values, long count,
-                              const std::string& separator, bool flush, long timeout) = 0;
+    virtual HRESULT WriteList(const std::string& command, const short* values, long count, const std::string& separator,
+                              bool flush, long timeout) = 0;
+    virtual HRESULT WriteList(const std::string& command, const long* values, long count, const std::string& separator,
+                              bool flush, long timeout) = 0;
+    virtual HRESULT WriteList(const std::string& command, const float* values, long count, const std::string& separator,
+                              bool flush, long timeout) = 0;
     virtual HRESULT WriteList(const std::string& command, const double* values, long count,
                               const std::string& separator, bool flush, long timeout) = 0;
     virtual HRESULT WriteList(SAFEARRAY* values, const std::string& separator, bool flush, long timeout) = 0;
@@ -210,8 +210,7 @@ public:
     virtual HRESULT WriteBinaryBlock(const long* data, long count, bool flush, long timeout) = 0;
     virtual HRESULT WriteBinaryBlock(const float* data, long count, bool flush, long timeout) = 0;
     virtual HRESULT WriteBinaryBlock(const double* data, long count, bool flush, long timeout) = 0;
-    virtual HRESULT WriteBinaryBlockNoPoll(const std::string& command, SAFEARRAY* data, bool flush,
-                                           long timeout) = 0;
+    virtual HRESULT WriteBinaryBlockNoPoll(const std::string& command, SAFEARRAY* data, bool flush, long timeout) = 0;
     virtual HRESULT WriteBinaryBlockNoPoll(const std::string& command, const BYTE* data, long count, bool flush,
                                            long timeout) = 0;
     virtual HRESULT WriteBinaryBlockNoPoll(const std::string& command, const short* data, long count, bool flush,
@@ -251,14 +250,11 @@ public:
     virtual HRESULT ReadNumberNoPoll(float* value, bool flush, long timeout) = 0;
     virtual HRESULT ReadNumberNoPoll(double* value, bool flush, long timeout) = 0;
     virtual HRESULT ReadList(SAFEARRAY** values, int elementCode, const std::string& separators, long timeout) = 0;
-    virtual HRESULT ReadList(BSTR* values, long maxCount, long* count, const std::string& separators,
-                             long timeout) = 0;
-    virtual HRESULT ReadList(BYTE* values, long maxCount, long* count, const std::string& separators,
-                             long timeout) = 0;
+    virtual HRESULT ReadList(BSTR* values, long maxCount, long* count, const std::string& separators, long timeout) = 0;
+    virtual HRESULT ReadList(BYTE* values, long maxCount, long* count, const std::string& separators, long timeout) = 0;
     virtual HRESULT ReadList(short* values, long maxCount, long* count, const std::string& separators,
                              long timeout) = 0;
-    virtual HRESULT ReadList(long* values, long maxCount, long* count, const std::string& separators,
-                             long timeout) = 0;
+    virtual HRESULT ReadList(long* values, long maxCount, long* count, const std::string& separators, long timeout) = 0;
     virtual HRESULT ReadList(float* values, long maxCount, long* count, const std::string& separators,
                              long timeout) = 0;
     virtual HRESULT ReadList(double* values, long maxCount, long* count, const std::string& separators,
@@ -277,8 +273,7 @@ public:
                                    long timeout) = 0;
     virtual HRESULT ReadListNoPoll(double* values, long maxCount, long* count, const std::string& separators,
                                    long timeout) = 0;
-    virtual HRESULT ReadBinaryBlock(SAFEARRAY** data, int elementCode, bool seekHeader, bool flush,
-                                    long timeout) = 0;
+    virtual HRESULT ReadBinaryBlock(SAFEARRAY** data, int elementCode, bool seekHeader, bool flush, long timeout) = 0;
     virtual HRESULT ReadBinaryBlock(BYTE* data, long maxCount, long* count, bool seekHeader, bool flush,
                                     long timeout) = 0;
     virtual HRESULT ReadBinaryBlock(short* data, long maxCount, long* count, bool seekHeader, bool flush,

@@ -10,13 +10,13 @@ std::string Flag(bool value) { return value ? "true" : "false"; }
 
 VARTYPE ElementType(int code) {
     switch (code) {
-    case 0: return VT_UI1;
-    case 1: return VT_I2;
-    case 2: return VT_I4;
-    case 4: return VT_R4;
-    case 5: return VT_R8;
-    case 6: return VT_BSTR;
-    default: return VT_EMPTY;
+        case 0: return VT_UI1;
+        case 1: return VT_I2;
+        case 2: return VT_I4;
+        case 4: return VT_R4;
+        case 5: return VT_R8;
+        case 6: return VT_BSTR;
+        default: return VT_EMPTY;
     }
 }
 
@@ -77,9 +77,9 @@ std::string FakeIoSession::Format(const std::string& format, va_list* args) cons
         const std::string spec = format.substr(i, letter - i + 1);
         char buffer[128];
         switch (format[letter]) {
-        case 'd': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, int)); break;
-        case 's': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, const char*)); break;
-        default: std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, double)); break;
+            case 'd': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, int)); break;
+            case 's': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, const char*)); break;
+            default: std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, double)); break;
         }
         text += buffer;
         i = letter;
@@ -306,8 +306,7 @@ HRESULT FakeIoSession::WriteNumber(double value, bool flush, long callTimeout) {
     return Record("WriteNumber", Number("double", value) + "," + Flag(flush) + "," + std::to_string(callTimeout));
 }
 
-HRESULT FakeIoSession::ReadList(SAFEARRAY** values, int elementCode, const std::string& separators,
-                                long callTimeout) {
+HRESULT FakeIoSession::ReadList(SAFEARRAY** values, int elementCode, const std::string& separators, long callTimeout) {
     HRESULT hr = Record("ReadList", std::to_string(elementCode) + "," + separators + "," + std::to_string(callTimeout));
     if (SUCCEEDED(hr)) *values = ::SafeArrayCreateVector(ElementType(elementCode), 0, 1);
     return hr;

@@ -87,9 +87,7 @@ public:
     HRESULT QueryNumberNoPoll(const std::string&, short*, bool, long) override { return Record("QueryNumberNoPoll"); }
     HRESULT QueryNumberNoPoll(const std::string&, long*, bool, long) override { return Record("QueryNumberNoPoll"); }
     HRESULT QueryNumberNoPoll(const std::string&, float*, bool, long) override { return Record("QueryNumberNoPoll"); }
-    HRESULT QueryNumberNoPoll(const std::string&, double*, bool, long) override {
-        return Record("QueryNumberNoPoll");
-    }
+    HRESULT QueryNumberNoPoll(const std::string&, double*, bool, long) override { return Record("QueryNumberNoPoll"); }
     HRESULT QueryList(const std::string&, SAFEARRAY**, int, const std::string&, long) override {
         return Record("QueryList");
     }
@@ -263,18 +261,10 @@ public:
         return Record("WriteBinaryBlockNoPoll");
     }
     HRESULT WriteBinaryBlockNoPoll(SAFEARRAY*, bool, long) override { return Record("WriteBinaryBlockNoPoll"); }
-    HRESULT WriteBinaryBlockNoPoll(const BYTE*, long, bool, long) override {
-        return Record("WriteBinaryBlockNoPoll");
-    }
-    HRESULT WriteBinaryBlockNoPoll(const short*, long, bool, long) override {
-        return Record("WriteBinaryBlockNoPoll");
-    }
-    HRESULT WriteBinaryBlockNoPoll(const long*, long, bool, long) override {
-        return Record("WriteBinaryBlockNoPoll");
-    }
-    HRESULT WriteBinaryBlockNoPoll(const float*, long, bool, long) override {
-        return Record("WriteBinaryBlockNoPoll");
-    }
+    HRESULT WriteBinaryBlockNoPoll(const BYTE*, long, bool, long) override { return Record("WriteBinaryBlockNoPoll"); }
+    HRESULT WriteBinaryBlockNoPoll(const short*, long, bool, long) override { return Record("WriteBinaryBlockNoPoll"); }
+    HRESULT WriteBinaryBlockNoPoll(const long*, long, bool, long) override { return Record("WriteBinaryBlockNoPoll"); }
+    HRESULT WriteBinaryBlockNoPoll(const float*, long, bool, long) override { return Record("WriteBinaryBlockNoPoll"); }
     HRESULT WriteBinaryBlockNoPoll(const double*, long, bool, long) override {
         return Record("WriteBinaryBlockNoPoll");
     }
@@ -308,16 +298,10 @@ public:
     HRESULT ReadListNoPoll(SAFEARRAY**, int, const std::string&, long) override { return Record("ReadListNoPoll"); }
     HRESULT ReadListNoPoll(BSTR*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
     HRESULT ReadListNoPoll(BYTE*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
-    HRESULT ReadListNoPoll(short*, long, long*, const std::string&, long) override {
-        return Record("ReadListNoPoll");
-    }
+    HRESULT ReadListNoPoll(short*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
     HRESULT ReadListNoPoll(long*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
-    HRESULT ReadListNoPoll(float*, long, long*, const std::string&, long) override {
-        return Record("ReadListNoPoll");
-    }
-    HRESULT ReadListNoPoll(double*, long, long*, const std::string&, long) override {
-        return Record("ReadListNoPoll");
-    }
+    HRESULT ReadListNoPoll(float*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
+    HRESULT ReadListNoPoll(double*, long, long*, const std::string&, long) override { return Record("ReadListNoPoll"); }
     HRESULT ReadBinaryBlock(SAFEARRAY** data, int elementCode, bool seekHeader, bool flush, long timeout) override;
     HRESULT ReadBinaryBlock(BYTE*, long, long*, bool, bool, long) override { return Record("ReadBinaryBlock"); }
     HRESULT ReadBinaryBlock(short*, long, long*, bool, bool, long) override { return Record("ReadBinaryBlock"); }

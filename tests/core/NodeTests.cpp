@@ -264,9 +264,10 @@ TEST_F(NodeTest, BooleanQueryReportsAReplyWithoutKeyword) {
     EXPECT_EQ(HRESULT(0x80047059), node.QueryCommandEnum(&result.value, -2));
     EXPECT_EQ(0, result.value);
     EXPECT_EQ(0x5A5A, result.guard);
-    EXPECT_EQ("QuorvelStrovi: Unexpected response from the instrument.\r\n"
-              "Method IIviDCPwrOutput.Enabled received unrecognized string 'ON'.",
-              coretest::TakeErrorDescription());
+    EXPECT_EQ(
+        "QuorvelStrovi: Unexpected response from the instrument.\r\n"
+        "Method IIviDCPwrOutput.Enabled received unrecognized string 'ON'.",
+        coretest::TakeErrorDescription());
 }
 
 TEST_F(NodeTest, BooleanQueryFailsWithoutIoOnANullValueAndPassesReadFailuresOn) {
@@ -320,9 +321,10 @@ TEST_F(NodeTest, ValueQueriesWriteTheCurrentCommandThenReadTheReply) {
     EXPECT_EQ(S_OK, node.QueryCommandValue(text, -2));
     EXPECT_EQ("text reply", coretest::Narrow(text));
     ::SysFreeString(text);
-    EXPECT_EQ((Calls{"WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(double,true,300)", "WriteStringNoPoll(VOLT?,true,-2)",
-                     "ReadNumber(short,true,-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadString(-2)"}),
-              session.calls);
+    EXPECT_EQ(
+        (Calls{"WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(double,true,300)", "WriteStringNoPoll(VOLT?,true,-2)",
+               "ReadNumber(short,true,-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadString(-2)"}),
+        session.calls);
 }
 
 TEST_F(NodeTest, TextQueryReadsUpToTheGivenLength) {
@@ -339,11 +341,8 @@ TEST_F(NodeTest, BufferSizeMasksSelectTheBuffers) {
         HRESULT expected;
         const char* call;
     } cases[] = {
-        {16, S_OK, "SetBufferSize(0,8192)"},
-        {32, S_OK, "SetBufferSize(1,8192)"},
-        {48, S_OK, "SetBufferSize(2,8192)"},
-        {64, E_INVALIDARG, nullptr},
-        {0, E_INVALIDARG, nullptr},
+        {16, S_OK, "SetBufferSize(0,8192)"}, {32, S_OK, "SetBufferSize(1,8192)"}, {48, S_OK, "SetBufferSize(2,8192)"},
+        {64, E_INVALIDARG, nullptr},         {0, E_INVALIDARG, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -359,9 +358,12 @@ TEST_F(NodeTest, NumberWritesOfAVariantGoByItsType) {
         HRESULT expected;
         const char* call;
     } cases[] = {
-        {VT_UI1, S_OK, "WriteNumber(BYTE:0,true,-2)"},     {VT_I2, S_OK, "WriteNumber(short:0,true,-2)"},
-        {VT_I4, S_OK, "WriteNumber(long:0,true,-2)"},      {VT_R4, S_OK, "WriteNumber(float:0.000000,true,-2)"},
-        {VT_R8, S_OK, "WriteNumber(double:0.000000,true,-2)"}, {VT_BSTR, E_INVALIDARG, nullptr},
+        {VT_UI1, S_OK, "WriteNumber(BYTE:0,true,-2)"},
+        {VT_I2, S_OK, "WriteNumber(short:0,true,-2)"},
+        {VT_I4, S_OK, "WriteNumber(long:0,true,-2)"},
+        {VT_R4, S_OK, "WriteNumber(float:0.000000,true,-2)"},
+        {VT_R8, S_OK, "WriteNumber(double:0.000000,true,-2)"},
+        {VT_BSTR, E_INVALIDARG, nullptr},
         {VT_BOOL, E_INVALIDARG, nullptr},
     };
     for (const auto& c : cases) {
@@ -410,7 +412,7 @@ TEST_F(NodeTest, ArrayReadsNameTheElementTypeByItsCode) {
         int listCode;   // -1: refused
         int blockCode;  // -1: refused
     } cases[] = {
-        {VT_UI1, 0, 0}, {VT_I2, 1, 1}, {VT_I4, 2, 2}, {VT_R4, 4, 4},
+        {VT_UI1, 0, 0}, {VT_I2, 1, 1},    {VT_I4, 2, 2},     {VT_R4, 4, 4},
         {VT_R8, 5, 5},  {VT_BSTR, 6, -1}, {VT_BOOL, -1, -1}, {VT_I8, -1, -1},
     };
     for (const auto& c : cases) {
@@ -454,10 +456,8 @@ TEST_F(NodeTest, ModelQueriesNeedAnInitialisedDriverAndMatchExactly) {
         bool isA2;
         bool inDefaultFamily;
     } cases[] = {
-        {false, "VTX20-A2", false, false, false},
-        {true, "VTX20-A2", true, true, true},
-        {true, "VTX20-A4", true, false, true},
-        {true, "vtx20-a2", false, false, false},
+        {false, "VTX20-A2", false, false, false}, {true, "VTX20-A2", true, true, true},
+        {true, "VTX20-A4", true, false, true},    {true, "vtx20-a2", false, false, false},
         {true, "VTX20-A5", false, false, false},
     };
     for (const auto& c : cases) {
@@ -471,7 +471,8 @@ TEST_F(NodeTest, ModelQueriesNeedAnInitialisedDriverAndMatchExactly) {
         EXPECT_FALSE(node.IsInstrumentInFamily("OtherFamily"));
     }
     node.initialized = false;
-    for (const char* model : {"VTX20-A2", "VTX20-A3", "VTX20-A4"}) EXPECT_TRUE(node.ModelInFamily(model, "DefaultFamily"));
+    for (const char* model : {"VTX20-A2", "VTX20-A3", "VTX20-A4"})
+        EXPECT_TRUE(node.ModelInFamily(model, "DefaultFamily"));
     EXPECT_FALSE(node.ModelInFamily("VTX20-A2", "defaultfamily"));
     EXPECT_FALSE(node.IsModelInFamily("VTX20-A5", "DefaultFamily"));
 }
@@ -511,8 +512,7 @@ TEST(NodeCacheTest, EntriesAreFoundByExactKeyAndInvalidatedThroughTheTree) {
     root.AddChild("A", &child);
     CCacheEntry<double>* voltage = child.GetCacheEntry<double>("IIviDCPwrOutput.VoltageLevel");
     EXPECT_EQ(voltage, child.GetCacheEntry<double>("IIviDCPwrOutput.VoltageLevel"));
-    EXPECT_NE(static_cast<CCacheEntryBase*>(voltage),
-              child.GetCacheEntry<double>("iividcpwroutput.voltagelevel"));
+    EXPECT_NE(static_cast<CCacheEntryBase*>(voltage), child.GetCacheEntry<double>("iividcpwroutput.voltagelevel"));
     double value = -1;
     EXPECT_FALSE(voltage->TryGetValue(value));
     EXPECT_EQ(-1, value);
