@@ -177,6 +177,8 @@ HRESULT QuorvelStrovi::GetRepCapItemName(long index, BSTR* name) {
 
 HRESULT QuorvelStrovi::IQuorvelStrovi_get_Outputs(IQuorvelStroviOutputs** val) { return QueryOwnInterface(this, val); }
 
+HRESULT QuorvelStrovi::IQuorvelStrovi_get_System(IQuorvelStroviSystem** val) { return QueryOwnInterface(this, val); }
+
 HRESULT QuorvelStrovi::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
                                              BSTR OptionString) {
     return CDriver::Initialize(ResourceName, IdQuery, Reset, OptionString);
@@ -363,6 +365,20 @@ HRESULT QuorvelStrovi::IIviDCPwrTrigger_Abort() { return E_NOTIMPL; }
 HRESULT QuorvelStrovi::IIviDCPwrTrigger_Initiate() { return E_NOTIMPL; }
 
 HRESULT QuorvelStrovi::IIviDCPwrTrigger_SendSoftwareTrigger() { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_ReadBytes(SAFEARRAY**) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_ReadString(BSTR*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_WriteBytes(SAFEARRAY**, __int64*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_WriteString(BSTR) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_get_IOTimeout(LONG*) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_put_IOTimeout(LONG) { return E_NOTIMPL; }
+
+HRESULT QuorvelStrovi::IQuorvelStroviSystem_get_DirectIO(IFormattedIO488**) { return E_NOTIMPL; }
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY**) { return E_NOTIMPL; }
 

@@ -24,6 +24,7 @@
 #include "dcpwr/__IIviDCPwr.h"
 #include "dcpwr/__IIviDCPwrOutputs.h"
 #include "dcpwr/__IIviDCPwrTrigger.h"
+#include "io/__IQuorvelStroviSystem.h"
 #include "dcpwr/__IQuorvelStroviOutputs.h"
 #include "dcpwr/__IQuorvelStroviOutputsTracking.h"
 
@@ -42,6 +43,7 @@ class QuorvelStrovi : public _Driver<QuorvelStrovi>,
                       public __IIviDCPwr<QuorvelStrovi>,
                       public __IIviDCPwrOutputs<QuorvelStrovi>,
                       public __IIviDCPwrTrigger<QuorvelStrovi>,
+                      public __IQuorvelStroviSystem<QuorvelStrovi>,
                       public __IQuorvelStroviOutputsTracking<QuorvelStrovi> {
 public:
     BEGIN_COM_MAP(QuorvelStrovi)
@@ -58,6 +60,7 @@ public:
     COM_INTERFACE_ENTRY(IIviDCPwr)
     COM_INTERFACE_ENTRY(IIviDCPwrOutputs)
     COM_INTERFACE_ENTRY(IIviDCPwrTrigger)
+    COM_INTERFACE_ENTRY(IQuorvelStroviSystem)
     COM_INTERFACE_ENTRY(IQuorvelStroviOutputsTracking)
     END_COM_MAP()
 
@@ -102,6 +105,7 @@ public:
     // The implementations of the COM members, interface by interface.
     // IQuorvelStrovi
     virtual HRESULT IQuorvelStrovi_get_Outputs(IQuorvelStroviOutputs** val);
+    virtual HRESULT IQuorvelStrovi_get_System(IQuorvelStroviSystem** val);
     // IIviDriver
     virtual HRESULT IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
                                           BSTR OptionString);
@@ -177,6 +181,13 @@ public:
     virtual HRESULT IIviDCPwrTrigger_Abort();
     virtual HRESULT IIviDCPwrTrigger_Initiate();
     virtual HRESULT IIviDCPwrTrigger_SendSoftwareTrigger();
+    virtual HRESULT IQuorvelStroviSystem_ReadBytes(SAFEARRAY** Val);
+    virtual HRESULT IQuorvelStroviSystem_ReadString(BSTR* Val);
+    virtual HRESULT IQuorvelStroviSystem_WriteBytes(SAFEARRAY** Buffer, __int64* Val);
+    virtual HRESULT IQuorvelStroviSystem_WriteString(BSTR Data);
+    virtual HRESULT IQuorvelStroviSystem_get_IOTimeout(LONG* Val);
+    virtual HRESULT IQuorvelStroviSystem_put_IOTimeout(LONG Val);
+    virtual HRESULT IQuorvelStroviSystem_get_DirectIO(IFormattedIO488** Val);
     // IQuorvelStroviOutputsTracking
     virtual HRESULT IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY** val);
     virtual HRESULT IQuorvelStroviOutputsTracking_SetBaseAncher();

@@ -13,4 +13,7 @@ public:
     STDMETHOD(get_Outputs)(IQuorvelStroviOutputs** val) override {
         return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStrovi_get_Outputs(val); });
     }
+    STDMETHOD(get_System)(IQuorvelStroviSystem** val) override {
+        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStrovi_get_System(val); });
+    }
 };

@@ -7,6 +7,7 @@ build=${BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh"
 prefix=$build/wine-example
 export REGTLB=$build/bin/regtypelib.exe
-bash "$root/scripts/wine-prefix.sh" up "$prefix" "$build/platform/ivicom/IviCom.tlb" "$build/bin/qvstrovi.dll"
+bash "$root/scripts/wine-prefix.sh" up "$prefix" "$build/platform/ivicom/IviCom.tlb" "$build/bin/visacomsim.dll" \
+  "$build/bin/qvstrovi.dll"
 trap 'bash "$root/scripts/wine-prefix.sh" down "$prefix"' EXIT
 WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$build/bin/create_driver.exe"

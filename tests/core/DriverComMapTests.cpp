@@ -36,7 +36,8 @@ TEST_F(DriverComMapTest, EveryInterfaceOfTheMapLeadsBackToOneIdentity) {
         &IID_IIviDriverIdentity, &IID_IIviComponentIdentity,
         &IID_IIviDriverUtility,  &IID_IQuorvelStroviOutputs,
         &IID_IIviDCPwr,          &IID_IIviDCPwrOutputs,
-        &IID_IIviDCPwrTrigger,   &IID_IQuorvelStroviOutputsTracking,
+        &IID_IIviDCPwrTrigger,   &IID_IQuorvelStroviSystem,
+        &IID_IQuorvelStroviOutputsTracking,
     };
     IUnknown* identity = Part(IID_IUnknown);
     ASSERT_NE(nullptr, identity);
@@ -58,8 +59,7 @@ TEST_F(DriverComMapTest, BaseInterfacesAreAnsweredByTheirDerivedParts) {
 }
 
 TEST_F(DriverComMapTest, AnythingElseIsNoInterface) {
-    const IID system = {0x5C41BD0A, 0x8BCC, 0x49E7, {0xBF, 0x66, 0xB9, 0xB9, 0xC3, 0xA1, 0xF0, 0x07}};
-    for (const IID* iid : {&IID_IDispatch, &system, &IID_IIviDCPwrOutput, &IID_IQuorvelStroviOutputChannel,
+    for (const IID* iid : {&IID_IDispatch, &IID_IIviDCPwrOutput, &IID_IQuorvelStroviOutputChannel,
                            &IID_IPersist, &IID_IClassFactory, &IID_IErrorInfo}) {
         void* part = reinterpret_cast<void*>(1);
         EXPECT_EQ(E_NOINTERFACE, driver.Unknown()->QueryInterface(*iid, &part));
@@ -90,6 +90,8 @@ TEST_F(DriverComMapTest, InterfaceGettersHandOutTheObjectsOwnPartsWithAReference
         {"Outputs of IQuorvelStrovi",
          [&](IUnknown** out) { return root->get_Outputs(reinterpret_cast<IQuorvelStroviOutputs**>(out)); },
          Part(IID_IQuorvelStroviOutputs)},
+        {"System", [&](IUnknown** out) { return root->get_System(reinterpret_cast<IQuorvelStroviSystem**>(out)); },
+         Part(IID_IQuorvelStroviSystem)},
         {"Outputs of IIviDCPwr",
          [&](IUnknown** out) { return dcPwr->get_Outputs(reinterpret_cast<IIviDCPwrOutputs**>(out)); },
          Part(IID_IIviDCPwrOutputs)},

@@ -42,7 +42,8 @@ TEST(TypeLibraryTest, DriverLibraryDeclaresItsInterfacesAndClasses) {
     library->ReleaseTLibAttr(libraryAttributes);
 
     ExpectInterfaces(library, {
-                                  {"IQuorvelStrovi", &IID_IQuorvelStrovi, 1, 6},
+                                  {"IQuorvelStrovi", &IID_IQuorvelStrovi, 2, 6},
+                                  {"IQuorvelStroviSystem", &IID_IQuorvelStroviSystem, 7, 0},
                                   {"IQuorvelStroviOutputs", &IID_IQuorvelStroviOutputs, 13, 0},
                                   {"IQuorvelStroviOutputsTracking", &IID_IQuorvelStroviOutputsTracking, 18, 0},
                                   {"IQuorvelStroviOutputChannel", &IID_IQuorvelStroviOutputChannel, 28, 0},
