@@ -18,10 +18,10 @@ std::string Lookup(const atl::CStringKeyedMap<std::string>& map, const std::stri
 }
 
 // A copy of the stored setting converted to the type; false when absent or not convertible.
-bool ConvertedSetting(const atl::CStringKeyedMap<CSettingValue>& settings, const std::string& name, VARTYPE type,
-                      CSettingValue& converted) {
-    const CSettingValue* stored = settings.Find(LowerCase(name));
-    if (!stored || FAILED(converted.CopyFrom(stored->Get()))) return false;
+bool ConvertedSetting(const atl::CStringKeyedMap<atl::CComVariant>& settings, const std::string& name, VARTYPE type,
+                      atl::CComVariant& converted) {
+    const atl::CComVariant* stored = settings.Find(LowerCase(name));
+    if (!stored || FAILED(converted.CopyFrom(*stored))) return false;
     return SUCCEEDED(converted.ChangeType(type));
 }
 
@@ -68,37 +68,37 @@ std::string CDriver::GetDriverSetupOption(const std::string& name) {
 }
 
 bool CDriver::GetConfigurableInitialSetting(const std::string& name, bool& value) {
-    CSettingValue converted;
+    atl::CComVariant converted;
     if (!ConvertedSetting(m_settings, name, VT_BOOL, converted)) return false;
-    value = V_BOOL(&converted.Get()) != VARIANT_FALSE;
+    value = V_BOOL(&converted) != VARIANT_FALSE;
     return true;
 }
 
 bool CDriver::GetConfigurableInitialSetting(const std::string& name, double& value) {
-    CSettingValue converted;
+    atl::CComVariant converted;
     if (!ConvertedSetting(m_settings, name, VT_R8, converted)) return false;
-    value = V_R8(&converted.Get());
+    value = V_R8(&converted);
     return true;
 }
 
 bool CDriver::GetConfigurableInitialSetting(const std::string& name, long& value) {
-    CSettingValue converted;
+    atl::CComVariant converted;
     if (!ConvertedSetting(m_settings, name, VT_I4, converted)) return false;
-    value = V_I4(&converted.Get());
+    value = V_I4(&converted);
     return true;
 }
 
 bool CDriver::GetConfigurableInitialSetting(const std::string& name, std::string& value) {
-    const CSettingValue* stored = m_settings.Find(LowerCase(name));
-    if (!stored || V_VT(&stored->Get()) != VT_BSTR) return false;
-    const BSTR text = V_BSTR(&stored->Get());
+    const atl::CComVariant* stored = m_settings.Find(LowerCase(name));
+    if (!stored || V_VT(stored) != VT_BSTR) return false;
+    const BSTR text = V_BSTR(stored);
     value = WideToAnsi(std::wstring_view(text, ::SysStringLen(text)));
     return true;
 }
 
 bool CDriver::GetConfigurableInitialSetting(const std::string& name, VARIANT& value) {
-    const CSettingValue* stored = m_settings.Find(LowerCase(name));
-    return stored && SUCCEEDED(stored->CopyTo(value));
+    const atl::CComVariant* stored = m_settings.Find(LowerCase(name));
+    return stored && SUCCEEDED(stored->CopyTo(&value));
 }
 
 std::string CDriver::GetPhysicalName(const std::string& virtualName) {

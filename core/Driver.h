@@ -13,7 +13,7 @@
 #include "core/CoercionRecordQueue.h"
 #include "core/IEnumFormatter.h"
 #include "core/Node.h"
-#include "core/SettingValue.h"
+#include "ComVariant.h"
 
 class CDriver : public CNode, public IEnumFormatter {
 public:
@@ -159,7 +159,7 @@ protected:
     // Keyed by lower-case names, except the physical names, which are kept as stored.
     atl::CStringKeyedMap<std::string> m_options;
     atl::CStringKeyedMap<std::string> m_driverSetupItems;
-    atl::CStringKeyedMap<CSettingValue> m_settings;
+    atl::CStringKeyedMap<atl::CComVariant> m_settings;
     atl::CStringKeyedMap<std::string> m_virtualNames;
     atl::CStringKeyedMap<std::string> m_physicalToVirtualNames;
     atl::CStringKeyedMap<std::string> m_physicalNames;

@@ -1,5 +1,5 @@
 #pragma once
-// Owned VARIANT, cleared on destruction.
+// Owned VARIANT, cleared on destruction; a move hands the value over without copying it.
 #include <windows.h>
 #include <oleauto.h>
 #include "ComException.h"
@@ -10,9 +10,18 @@ class CComVariant : public VARIANT {
 public:
     CComVariant() noexcept { ::VariantInit(this); }
     CComVariant(const CComVariant& other) : CComVariant() { ThrowIfFailed(CopyFrom(other)); }
+    CComVariant(CComVariant&& other) noexcept : VARIANT(other) { ::VariantInit(&other); }
     ~CComVariant() { ::VariantClear(this); }
     CComVariant& operator=(const CComVariant& other) {
         if (this != &other) ThrowIfFailed(CopyFrom(other));
+        return *this;
+    }
+    CComVariant& operator=(CComVariant&& other) noexcept {
+        if (this != &other) {
+            ::VariantClear(this);
+            static_cast<VARIANT&>(*this) = other;
+            ::VariantInit(&other);
+        }
         return *this;
     }
     HRESULT Clear() noexcept { return ::VariantClear(this); }

@@ -143,8 +143,8 @@ TEST_F(DriverLookupTest, QualifiedNamesAreTheStoredJoinedNamesOnly) {
     EXPECT_EQ("OutputChannel3", driver->GetQualifiedPhysicalName("outputchannel", "OutputChannel3"));
 }
 
-CSettingValue Setting(VARTYPE type, LONG number, const wchar_t* text = nullptr) {
-    CSettingValue setting;
+atl::CComVariant Setting(VARTYPE type, LONG number, const wchar_t* text = nullptr) {
+    atl::CComVariant setting;
     VARIANT value;
     ::VariantInit(&value);
     V_VT(&value) = type;

@@ -137,7 +137,7 @@ TEST_F(RepCapTest, AttachedChannelForwardsToTheDriver) {
     driver->m_queryInstrumentStatus = true;
     driver->m_options.SetAt("cache", "true");
     driver->m_physicalToVirtualNames.SetAt("outputchannel2", "Out2");
-    driver->m_settings.SetAt("limit", CSettingValue());
+    driver->m_settings.SetAt("limit", atl::CComVariant());
     CRepCap& channel = *driver->Channel(1);
 
     EXPECT_TRUE(channel.IsInitialized());
@@ -169,7 +169,7 @@ TEST_F(RepCapTest, DetachedChannelAnswersNeutrallyWithoutReachingTheDriver) {
     driver->m_cache = true;
     driver->m_rangeCheck = true;
     driver->m_options.SetAt("cache", "true");
-    driver->m_settings.SetAt("limit", CSettingValue());
+    driver->m_settings.SetAt("limit", atl::CComVariant());
     atl::CComPtr<IUnknown> held;  // the caller keeps the channel after Close
     CRepCap& channel = *driver->Channel(0);
     channel.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&held));
