@@ -56,12 +56,13 @@ public:
         CFormatArgument entry;
         if constexpr (std::is_same_v<T, std::nullptr_t>) {
             entry.m_kind = Kind::Null;
-        } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-            using Integer = std::conditional_t<std::is_enum_v<T>, std::underlying_type_t<T>, T>;
-            static_assert(sizeof(Integer) <= 8, "integers of at most 64 bits");
+        } else if constexpr (std::is_enum_v<T>) {
+            return Of(static_cast<std::underlying_type_t<T>>(argument));
+        } else if constexpr (std::is_integral_v<T>) {
+            static_assert(sizeof(T) <= 8, "integers of at most 64 bits");
             entry.m_kind = Kind::Integer;
-            entry.m_bytes = sizeof(Integer);
-            entry.m_integer = static_cast<std::int64_t>(static_cast<Integer>(argument));
+            entry.m_bytes = sizeof(T);
+            entry.m_integer = static_cast<std::int64_t>(argument);
         } else if constexpr (std::is_floating_point_v<T>) {
             entry.m_kind = Kind::Real;
             entry.m_real = argument;

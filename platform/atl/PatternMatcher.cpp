@@ -60,8 +60,9 @@ private:
             if (IsRepeat(c)) Fail(PatternError::MisplacedRepeat);
             units.push_back(ParseUnit());
         }
+        if (units.empty()) return Add(Type::Empty);
         if (units.size() == 1) return units.front();
-        return Add(units.empty() ? Type::Empty : Type::Sequence, 0, std::move(units));
+        return Add(Type::Sequence, 0, std::move(units));
     }
 
     // One quantified element, or a chain of them joined by "|".
