@@ -84,6 +84,8 @@ TEST(PatternMatcherTest, ChoiceBindsSingleElements) {
         {"a|b*c", "bbc", "bbc"},
         {"(a)|(ab)", "ab", "a"},                  // the first alternative that fits, not the longest
         {"(a)|(ab)c", "abc", "abc"},              // the next one when the rest fails
+        {"x(a)|(b?)c", "xc", "xc"},               // a branch that can match empty is never skipped
+        {"xa?", "x", "x"},                        // nor one at the end of the input
     });
 }
 
