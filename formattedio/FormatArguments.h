@@ -16,7 +16,8 @@
 // The pack refers to the caller's objects and lives for that one call.
 //
 // What is recorded, by the argument's type (arrays decay to pointers first):
-//   - integers (bool, characters, enums included): their value and width;
+//   - integers (characters and enums included): their value and width; bool is refused at compile
+//     time, since a bool true is 1 where the engine's COM boolean VARIANT_TRUE is -1;
 //   - float, double: their value (long double is refused at compile time: the engine's reals are
 //     doubles);
 //   - pointers: address, constness of the pointee, and the pointee's type, where integer types
@@ -53,6 +54,7 @@ public:
     static CFormatArgument Of(A&& argument) noexcept {
         using T = std::decay_t<A>;
         static_assert(!std::is_same_v<T, long double>, "pass reals as double");
+        static_assert(!std::is_same_v<T, bool>, "pass a VARIANT_BOOL or an int");
         CFormatArgument entry;
         if constexpr (std::is_same_v<T, std::nullptr_t>) {
             entry.m_kind = Kind::Null;

@@ -39,7 +39,6 @@ TEST(FormatArgumentsTest, IntegersNoWiderThanTheTakeOrAnInt) {
     EXPECT_EQ(IntegerFrom<int>(42), 42);
     EXPECT_EQ(IntegerFrom<int>(short{-7}), -7);
     EXPECT_EQ(IntegerFrom<int>('A'), 65);
-    EXPECT_EQ(IntegerFrom<int>(true), 1);
     EXPECT_EQ(IntegerFrom<int>(Fast), 1);
     EXPECT_EQ(IntegerFrom<int>(4000000000u), static_cast<int>(4000000000u));
     EXPECT_EQ(IntegerFrom<int>(long{-3}), -3);
