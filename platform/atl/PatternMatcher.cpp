@@ -1,0 +1,443 @@
+#include "PatternMatcher.h"
+
+#include <cctype>
+#include <utility>
+
+namespace atl {
+
+// Parses a pattern into a tree and emits the program from it. Recursion follows the nesting of
+// the pattern only.
+class CPatternMatcher::Compiler {
+public:
+    Compiler(std::string_view pattern, bool caseSensitive) : m_pattern(pattern), m_caseSensitive(caseSensitive) {}
+
+    struct Failure {
+        PatternError error;
+    };
+
+    void Compile(CPatternMatcher& target) {
+        const std::uint32_t root = ParseSequence('\0');
+        m_slotCount = 2 * m_groupCount;
+        Emit(root);
+        Append(Op::Match);
+        target.m_program = std::move(m_program);
+        target.m_sets = std::move(m_sets);
+        target.m_groupCount = m_groupCount;
+        target.m_slotCount = m_slotCount;
+        target.m_anchored = target.m_program.front().op == Op::Begin;
+    }
+
+private:
+    enum class Type { Empty, Set, Begin, End, Sequence, Choice, Capture, Star, Plus, Optional };
+    struct Node {
+        Type type;
+        std::uint32_t value;  // Set: set; Capture: group
+        std::vector<std::uint32_t> children;
+    };
+
+    [[noreturn]] static void Fail(PatternError error) { throw Failure{error}; }
+
+    bool AtEnd() const noexcept { return m_position == m_pattern.size(); }
+    char Peek() const noexcept { return m_pattern[m_position]; }
+    static bool IsRepeat(char c) noexcept { return c == '*' || c == '+' || c == '?'; }
+
+    std::uint32_t Add(Type type, std::uint32_t value = 0, std::vector<std::uint32_t> children = {}) {
+        m_nodes.push_back(Node{type, value, std::move(children)});
+        return static_cast<std::uint32_t>(m_nodes.size() - 1);
+    }
+
+    // Elements up to the closer (or the end of the pattern when the closer is NUL), which is left
+    // for the caller to take.
+    std::uint32_t ParseSequence(char closer) {
+        std::vector<std::uint32_t> units;
+        while (!AtEnd()) {
+            const char c = Peek();
+            if (c == ')' || c == '}') {
+                if (c == closer) break;
+                Fail(PatternError::Unexpected);
+            }
+            if (c == '|') Fail(PatternError::MisplacedChoice);
+            if (IsRepeat(c)) Fail(PatternError::MisplacedRepeat);
+            units.push_back(ParseUnit());
+        }
+        if (units.size() == 1) return units.front();
+        return Add(units.empty() ? Type::Empty : Type::Sequence, 0, std::move(units));
+    }
+
+    // One quantified element, or a chain of them joined by "|".
+    std::uint32_t ParseUnit() {
+        const std::uint32_t first = ParseQuantified();
+        if (AtEnd() || Peek() != '|') return first;
+        std::vector<std::uint32_t> choices{first};
+        while (!AtEnd() && Peek() == '|') {
+            ++m_position;
+            if (AtEnd() || Peek() == '|' || Peek() == ')' || Peek() == '}') Fail(PatternError::MisplacedChoice);
+            if (IsRepeat(Peek())) Fail(PatternError::MisplacedRepeat);
+            choices.push_back(ParseQuantified());
+        }
+        return Add(Type::Choice, 0, std::move(choices));
+    }
+
+    std::uint32_t ParseQuantified() {
+        const std::uint32_t element = ParseElement();
+        if (AtEnd() || !IsRepeat(Peek())) return element;
+        const Type type = m_nodes[element].type;
+        if (type == Type::Begin || type == Type::End) Fail(PatternError::MisplacedRepeat);
+        const char c = m_pattern[m_position++];
+        if (!AtEnd() && IsRepeat(Peek())) Fail(PatternError::MisplacedRepeat);
+        return Add(c == '*' ? Type::Star : c == '+' ? Type::Plus : Type::Optional, 0, {element});
+    }
+
+    std::uint32_t ParseElement() {
+        const char c = m_pattern[m_position++];
+        switch (c) {
+        case '(': {
+            const std::uint32_t inner = ParseSequence(')');
+            if (AtEnd()) Fail(PatternError::ParenExpected);
+            ++m_position;
+            return inner;
+        }
+        case '{': {
+            const std::uint32_t group = m_groupCount++;
+            const std::uint32_t inner = ParseSequence('}');
+            if (AtEnd()) Fail(PatternError::BraceExpected);
+            ++m_position;
+            return Add(Type::Capture, group, {inner});
+        }
+        case '[':
+            return ParseSet();
+        case '\\':
+            return ParseEscape();
+        case '.': {
+            CharSet all;
+            all.fill(~std::uint64_t{0});
+            return Add(Type::Set, AddSet(all));
+        }
+        case '^':
+            return Add(Type::Begin);
+        case '$':
+            return Add(Type::End);
+        default:
+            return Literal(c);
+        }
+    }
+
+    std::uint32_t ParseEscape() {
+        if (AtEnd()) Fail(PatternError::UnknownEscape);
+        const char c = m_pattern[m_position++];
+        if (!std::isalpha(static_cast<unsigned char>(c))) return Literal(c);
+        CharSet set{};
+        switch (c) {
+        case 'b':
+            Include(set, ' ');
+            Include(set, '\t');
+            return Add(Type::Set, AddSet(set));
+        case 'd':
+            IncludeRange(set, '0', '9');
+            return Add(Type::Set, AddSet(set));
+        case 'z':
+            IncludeRange(set, '0', '9');
+            return Add(Type::Plus, 0, {Add(Type::Set, AddSet(set))});
+        default:
+            Fail(PatternError::UnknownEscape);
+        }
+    }
+
+    std::uint32_t ParseSet() {
+        bool negated = false;
+        if (!AtEnd() && Peek() == '^') {
+            negated = true;
+            ++m_position;
+        }
+        CharSet set{};
+        bool empty = true;
+        for (;;) {
+            if (AtEnd()) Fail(PatternError::BracketExpected);
+            if (Peek() == ']') break;
+            const char low = SetCharacter();
+            char high = low;
+            if (m_position + 1 < m_pattern.size() && Peek() == '-' && m_pattern[m_position + 1] != ']') {
+                ++m_position;
+                high = SetCharacter();
+                if (static_cast<unsigned char>(high) < static_cast<unsigned char>(low)) Fail(PatternError::InvalidRange);
+            }
+            IncludeRange(set, low, high);
+            empty = false;
+        }
+        ++m_position;
+        if (empty) Fail(PatternError::EmptySet);
+        if (negated) {
+            for (std::uint64_t& word : set) word = ~word;
+        }
+        return Add(Type::Set, AddSet(set));
+    }
+
+    char SetCharacter() {
+        char c = m_pattern[m_position++];
+        if (c == '\\') {
+            if (AtEnd()) Fail(PatternError::BracketExpected);
+            c = m_pattern[m_position++];
+        }
+        return c;
+    }
+
+    std::uint32_t Literal(char c) {
+        CharSet set{};
+        Include(set, c);
+        return Add(Type::Set, AddSet(set));
+    }
+
+    void Include(CharSet& set, char c) const noexcept {
+        const auto byte = static_cast<unsigned char>(c);
+        set[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        if (!m_caseSensitive && std::isalpha(byte)) {
+            for (const int other : {std::tolower(byte), std::toupper(byte)}) {
+                set[other >> 6] |= std::uint64_t{1} << (other & 63);
+            }
+        }
+    }
+
+    void IncludeRange(CharSet& set, char low, char high) const noexcept {
+        for (unsigned c = static_cast<unsigned char>(low); c <= static_cast<unsigned char>(high); ++c) {
+            Include(set, static_cast<char>(c));
+        }
+    }
+
+    std::uint32_t AddSet(const CharSet& set) {
+        m_sets.push_back(set);
+        return static_cast<std::uint32_t>(m_sets.size() - 1);
+    }
+
+    bool CanMatchEmpty(std::uint32_t index) const noexcept {
+        const Node& node = m_nodes[index];
+        switch (node.type) {
+        case Type::Set:
+            return false;
+        case Type::Sequence:
+            for (const std::uint32_t child : node.children) {
+                if (!CanMatchEmpty(child)) return false;
+            }
+            return true;
+        case Type::Choice:
+            for (const std::uint32_t child : node.children) {
+                if (CanMatchEmpty(child)) return true;
+            }
+            return false;
+        case Type::Capture:
+        case Type::Plus:
+            return CanMatchEmpty(node.children.front());
+        default:
+            return true;
+        }
+    }
+
+    std::uint32_t Append(Op op, std::uint32_t x = 0, std::uint32_t y = 0) {
+        m_program.push_back(Instruction{op, x, y});
+        return Here() - 1;
+    }
+    std::uint32_t Here() const noexcept { return static_cast<std::uint32_t>(m_program.size()); }
+
+    void Emit(std::uint32_t index) {
+        const Node& node = m_nodes[index];
+        const std::uint32_t child = node.children.empty() ? 0 : node.children.front();
+        switch (node.type) {
+        case Type::Empty:
+            break;
+        case Type::Set:
+            Append(Op::Set, node.value);
+            break;
+        case Type::Begin:
+            Append(Op::Begin);
+            break;
+        case Type::End:
+            Append(Op::End);
+            break;
+        case Type::Sequence:
+            for (const std::uint32_t part : node.children) Emit(part);
+            break;
+        case Type::Choice:
+            EmitChoice(node.children);
+            break;
+        case Type::Capture:
+            Append(Op::Save, 2 * node.value);
+            Emit(child);
+            Append(Op::Save, 2 * node.value + 1);
+            break;
+        case Type::Optional: {
+            const std::uint32_t split = Append(Op::Split);
+            m_program[split].x = Here();
+            Emit(child);
+            m_program[split].y = Here();
+            break;
+        }
+        case Type::Star:
+            EmitStar(child);
+            break;
+        case Type::Plus:
+            if (m_nodes[child].type == Type::Set) {
+                Append(Op::Repeat, m_nodes[child].value, 1);
+            } else if (CanMatchEmpty(child)) {
+                Emit(child);
+                EmitStar(child);
+            } else {
+                const std::uint32_t loop = Here();
+                Emit(child);
+                Append(Op::Split, loop, Here() + 1);
+            }
+            break;
+        }
+    }
+
+    // Each choice but the last: split to it or to the rest; after it, jump past the chain.
+    void EmitChoice(const std::vector<std::uint32_t>& choices) {
+        std::vector<std::uint32_t> exits;
+        for (std::size_t i = 0; i + 1 < choices.size(); ++i) {
+            const std::uint32_t split = Append(Op::Split);
+            m_program[split].x = Here();
+            Emit(choices[i]);
+            exits.push_back(Append(Op::Jump));
+            m_program[split].y = Here();
+        }
+        Emit(choices.back());
+        for (const std::uint32_t exit : exits) m_program[exit].x = Here();
+    }
+
+    void EmitStar(std::uint32_t child) {
+        if (m_nodes[child].type == Type::Set) {
+            Append(Op::Repeat, m_nodes[child].value, 0);
+            return;
+        }
+        const bool guard = CanMatchEmpty(child);
+        const std::uint32_t mark = guard ? m_slotCount++ : 0;
+        const std::uint32_t split = Append(Op::Split);
+        m_program[split].x = Here();
+        if (guard) Append(Op::Save, mark);
+        Emit(child);
+        if (guard) Append(Op::Progress, mark);
+        Append(Op::Jump, split);
+        m_program[split].y = Here();
+    }
+
+    std::string_view m_pattern;
+    std::size_t m_position = 0;
+    bool m_caseSensitive;
+    std::vector<Node> m_nodes;
+    std::vector<CharSet> m_sets;
+    std::vector<Instruction> m_program;
+    std::uint32_t m_groupCount = 0;
+    std::uint32_t m_slotCount = 0;
+};
+
+PatternError CPatternMatcher::Parse(std::string_view pattern, bool caseSensitive) {
+    m_program.clear();
+    m_sets.clear();
+    m_groupCount = 0;
+    m_slotCount = 0;
+    m_anchored = false;
+    try {
+        Compiler(pattern, caseSensitive).Compile(*this);
+    } catch (const Compiler::Failure& failure) {
+        return failure.error;
+    }
+    return PatternError::None;
+}
+
+bool CPatternMatcher::Match(const char* begin, const char* end, CPatternMatch& match) const {
+    if (!IsParsed()) return false;
+    static const char nothing = '\0';
+    if (!begin) begin = end = &nothing;
+    match.m_groupCount = m_groupCount;
+    for (const char* start = begin;; ++start) {
+        if (Run(begin, start, end, match)) return true;
+        if (m_anchored || start == end) return false;
+    }
+}
+
+bool CPatternMatcher::Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const {
+    using Frame = CPatternMatch::Frame;
+    std::vector<const char*>& slots = match.m_slots;
+    std::vector<Frame>& stack = match.m_stack;
+    slots.assign(m_slotCount, nullptr);
+    stack.clear();
+
+    std::uint32_t pc = 0;
+    const char* position = start;
+    for (;;) {
+        const Instruction& instruction = m_program[pc];
+        bool failed = false;
+        switch (instruction.op) {
+        case Op::Set:
+            if (position != end && InSet(instruction.x, *position)) {
+                ++position;
+                ++pc;
+            } else {
+                failed = true;
+            }
+            break;
+        case Op::Repeat: {
+            const char* stop = position;
+            while (stop != end && InSet(instruction.x, *stop)) ++stop;
+            const char* least = position + instruction.y;
+            if (stop < least) {
+                failed = true;
+                break;
+            }
+            if (stop > least) stack.push_back(Frame{Frame::Kind::Repeat, pc + 1, least, stop});
+            position = stop;
+            ++pc;
+            break;
+        }
+        case Op::Split:
+            stack.push_back(Frame{Frame::Kind::Branch, instruction.y, position, nullptr});
+            pc = instruction.x;
+            break;
+        case Op::Jump:
+            pc = instruction.x;
+            break;
+        case Op::Save:
+            stack.push_back(Frame{Frame::Kind::Restore, instruction.x, nullptr, slots[instruction.x]});
+            slots[instruction.x] = position;
+            ++pc;
+            break;
+        case Op::Progress:
+            failed = slots[instruction.x] == position;
+            ++pc;
+            break;
+        case Op::Begin:
+            failed = position != origin;
+            ++pc;
+            break;
+        case Op::End:
+            failed = position != end;
+            ++pc;
+            break;
+        case Op::Match:
+            match.m_begin = start;
+            match.m_end = position;
+            return true;
+        }
+        if (!failed) continue;
+
+        // Back to the latest choice, undoing the slot writes made after it.
+        for (;;) {
+            if (stack.empty()) return false;
+            Frame& frame = stack.back();
+            if (frame.kind == Frame::Kind::Restore) {
+                slots[frame.index] = frame.extra;
+                stack.pop_back();
+                continue;
+            }
+            pc = frame.index;
+            if (frame.kind == Frame::Kind::Branch) {
+                position = frame.position;
+                stack.pop_back();
+            } else {
+                position = --frame.extra;
+                if (position == frame.position) stack.pop_back();
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace atl
