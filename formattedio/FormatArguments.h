@@ -16,7 +16,8 @@
 // The pack refers to the caller's objects and lives for that one call.
 //
 // What is recorded, by the argument's type (arrays decay to pointers first):
-//   - integers (bool, characters, enums included): their value and width;
+//   - integers (characters and enums included): their value and width; bool is refused at compile
+//     time, since a bool true is 1 where the engine's COM boolean VARIANT_TRUE is -1;
 //   - float, double: their value (long double is refused at compile time: the engine's reals are
 //     doubles);
 //   - pointers: address, constness of the pointee, and the pointee's type, where integer types
@@ -53,15 +54,17 @@ public:
     static CFormatArgument Of(A&& argument) noexcept {
         using T = std::decay_t<A>;
         static_assert(!std::is_same_v<T, long double>, "pass reals as double");
+        static_assert(!std::is_same_v<T, bool>, "pass a VARIANT_BOOL or an int");
         CFormatArgument entry;
         if constexpr (std::is_same_v<T, std::nullptr_t>) {
             entry.m_kind = Kind::Null;
-        } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-            using Integer = std::conditional_t<std::is_enum_v<T>, std::underlying_type_t<T>, T>;
-            static_assert(sizeof(Integer) <= 8, "integers of at most 64 bits");
+        } else if constexpr (std::is_enum_v<T>) {
+            return Of(static_cast<std::underlying_type_t<T>>(argument));
+        } else if constexpr (std::is_integral_v<T>) {
+            static_assert(sizeof(T) <= 8, "integers of at most 64 bits");
             entry.m_kind = Kind::Integer;
-            entry.m_bytes = sizeof(Integer);
-            entry.m_integer = static_cast<std::int64_t>(static_cast<Integer>(argument));
+            entry.m_bytes = sizeof(T);
+            entry.m_integer = static_cast<std::int64_t>(argument);
         } else if constexpr (std::is_floating_point_v<T>) {
             entry.m_kind = Kind::Real;
             entry.m_real = argument;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -55,30 +56,31 @@ HRESULT ParseListSpec(std::string& spec, int* count, std::string& separators) {
         const std::size_t close = spec.find(')', marker);
         if (close == std::string::npos) return E_UNEXPECTED;
         if (close == marker + 1) return E_INVALIDARG;
-        separators.clear();
+        std::string set;
         for (std::size_t i = marker + 1; i < close; ++i) {
             switch (spec[i]) {
             case ',':
             case ';':
             case ':':
-                separators += spec[i];
+                set += spec[i];
                 break;
             case 'n':
-                separators += '\n';
+                set += '\n';
                 break;
             case 'r':
-                separators += '\r';
+                set += '\r';
                 break;
             case 's':
-                separators += ' ';
+                set += ' ';
                 break;
             case 't':
-                separators += '\t';
+                set += '\t';
                 break;
             default:
                 return E_INVALIDARG;
             }
         }
+        separators = std::move(set);
         spec.erase(marker, close - marker + 1);
     } else {
         marker = spec.find(',');

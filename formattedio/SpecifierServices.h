@@ -22,7 +22,7 @@ HRESULT ExpandStarArguments(std::string& spec, CFormatArguments& args, std::stri
 
 // Takes the list marker and count out of spec, leaving the specifier of one element. The marker
 // is "(" with separator letters ("," ";" ":" themselves, "n" line feed, "r" carriage return, "s"
-// blank, "t" tab) and ")", or else a bare ","; separators receives the set. count receives the
+// blank, "t" tab) and ")", or else a bare ","; separators receives the set (untouched on failure). count receives the
 // digits after the marker (the "64" of an "I64" size never counts), or -1 when none are written;
 // a "-" right before them, left by a negative "*", makes the count negative, which means none.
 // E_POINTER when count is null; E_UNEXPECTED for an empty spec, no marker, "(" without ")" or a

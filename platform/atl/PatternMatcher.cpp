@@ -20,6 +20,7 @@ public:
         m_slotCount = 2 * m_groupCount;
         Emit(root);
         Append(Op::Match);
+        AddGuards();
         target.m_program = std::move(m_program);
         target.m_sets = std::move(m_sets);
         target.m_groupCount = m_groupCount;
@@ -60,8 +61,9 @@ private:
             if (IsRepeat(c)) Fail(PatternError::MisplacedRepeat);
             units.push_back(ParseUnit());
         }
+        if (units.empty()) return Add(Type::Empty);
         if (units.size() == 1) return units.front();
-        return Add(units.empty() ? Type::Empty : Type::Sequence, 0, std::move(units));
+        return Add(Type::Sequence, 0, std::move(units));
     }
 
     // One quantified element, or a chain of them joined by "|".
@@ -232,7 +234,7 @@ private:
     }
 
     std::uint32_t Append(Op op, std::uint32_t x = 0, std::uint32_t y = 0) {
-        m_program.push_back(Instruction{op, x, y});
+        m_program.push_back(Instruction{op, x, y, NoGuard, NoGuard});
         return Here() - 1;
     }
     std::uint32_t Here() const noexcept { return static_cast<std::uint32_t>(m_program.size()); }
@@ -318,6 +320,58 @@ private:
         m_program[split].y = Here();
     }
 
+    // Gives each split the characters with which each of its branches can begin, so that a run
+    // skips a branch that cannot succeed at the current character instead of trying it.
+    void AddGuards() {
+        std::vector<std::uint32_t> guards(m_program.size(), Unset);
+        for (std::uint32_t pc = 0; pc < Here(); ++pc) {
+            if (m_program[pc].op != Op::Split) continue;
+            m_program[pc].guardX = GuardOf(m_program[pc].x, guards);
+            m_program[pc].guardY = GuardOf(m_program[pc].y, guards);
+        }
+    }
+
+    static constexpr std::uint32_t Unset = NoGuard - 1;
+
+    // The set of the first characters that a run from start can consume, or NoGuard when it can
+    // reach the end of the program without consuming one.
+    std::uint32_t GuardOf(std::uint32_t start, std::vector<std::uint32_t>& guards) {
+        if (guards[start] != Unset) return guards[start];
+        CharSet first{};
+        std::vector<bool> seen(m_program.size());
+        std::vector<std::uint32_t> pending{start};
+        bool open = false;
+        while (!pending.empty() && !open) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc]) continue;
+            seen[pc] = true;
+            const Instruction& instruction = m_program[pc];
+            switch (instruction.op) {
+            case Op::Set:
+            case Op::Repeat:
+                for (std::size_t word = 0; word < first.size(); ++word) first[word] |= m_sets[instruction.x][word];
+                if (instruction.op == Op::Repeat && instruction.y == 0) pending.push_back(pc + 1);
+                break;
+            case Op::Split:
+                pending.push_back(instruction.x);
+                pending.push_back(instruction.y);
+                break;
+            case Op::Jump:
+                pending.push_back(instruction.x);
+                break;
+            case Op::Match:
+                open = true;
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+            }
+        }
+        guards[start] = open ? NoGuard : AddSet(first);
+        return guards[start];
+    }
+
     std::string_view m_pattern;
     std::size_t m_position = 0;
     bool m_caseSensitive;
@@ -387,10 +441,14 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
             ++pc;
             break;
         }
-        case Op::Split:
-            stack.push_back(Frame{Frame::Kind::Branch, instruction.y, position, nullptr});
-            pc = instruction.x;
+        case Op::Split: {
+            const bool first = CanStart(instruction.guardX, position, end);
+            const bool second = CanStart(instruction.guardY, position, end);
+            if (first && second) stack.push_back(Frame{Frame::Kind::Branch, instruction.y, position, nullptr});
+            pc = first ? instruction.x : instruction.y;
+            failed = !first && !second;
             break;
+        }
         case Op::Jump:
             pc = instruction.x;
             break;

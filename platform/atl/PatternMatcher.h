@@ -23,7 +23,8 @@
 // a heap stack in the match object, never on the thread's stack: only compiling recurses, as deep
 // as the pattern nests. A greedy repetition of one character takes a single choice point however
 // many characters it runs over; a repetition of something that can match empty stops when an
-// iteration consumes nothing. A compiled matcher is only read by Match, so threads may share it.
+// iteration consumes nothing; a choice skips a branch that cannot begin with the next character.
+// A compiled matcher is only read by Match, so threads may share it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -65,16 +66,22 @@ public:
 
 private:
     enum class Op : std::uint8_t { Set, Repeat, Split, Jump, Save, Progress, Begin, End, Match };
+    static constexpr std::uint32_t NoGuard = 0xFFFFFFFF;
     struct Instruction {
         Op op;
-        std::uint32_t x;  // Set, Repeat: set; Split, Jump: next instruction; Save, Progress: slot
-        std::uint32_t y;  // Split: the other instruction; Repeat: least count (0 or 1)
+        std::uint32_t x;       // Set, Repeat: set; Split, Jump: next instruction; Save, Progress: slot
+        std::uint32_t y;       // Split: the other instruction; Repeat: least count (0 or 1)
+        std::uint32_t guardX;  // Split: set of the characters that can start branch x, or NoGuard
+        std::uint32_t guardY;  // Split: the same for branch y
     };
     using CharSet = std::array<std::uint64_t, 4>;
 
     class Compiler;
 
     bool Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
+    bool CanStart(std::uint32_t guard, const char* position, const char* end) const noexcept {
+        return guard == NoGuard || (position != end && InSet(guard, *position));
+    }
     bool InSet(std::uint32_t set, char c) const noexcept {
         const auto byte = static_cast<unsigned char>(c);
         return (m_sets[set][byte >> 6] >> (byte & 63)) & 1u;
