@@ -52,6 +52,8 @@ void RunRows(const std::vector<WriteRow>& rows, IEnumFormatter* formatter) {
 
 TEST(FormattedWriteTest, LiteralsScalarsAndTheirArguments) {
     const std::string object = "str";
+    atl::CComBSTR bstr(L"bstr");
+    atl::CComBSTR longBstr(std::wstring(150, L'w'));
     RunRows(
         {
             Row("%%", {S_OK, "%"}),
@@ -78,6 +80,8 @@ TEST(FormattedWriteTest, LiteralsScalarsAndTheirArguments) {
             Row("%qs %Qs %6.3qs|", {S_OK, "'abc' \"abc\"    'ab|"}, "abc", "abc", "abc"),
             Row("%qs", {S_OK, "'it's'"}, "it's"),
             Row("%$Cs %$CQs", {S_OK, "str \"str\""}, object, object),
+            Row("%$Bs|%-6$Bs|%.2$Bs", {S_OK, "bstr|bstr  |bs"}, bstr.Get(), bstr.Get(), bstr.Get()),
+            Row("%$BQs", {S_OK, "\"" + std::string(150, 'w') + "\""}, longBstr.Get()),
             // The cursor stays after the last argument taken, for a query's read targets.
             Row("%d", {S_OK, "1", {}, 1}, 1, 2),
         },
@@ -299,6 +303,9 @@ TEST_P(BinaryWriteTest, BlockHeadersAndByteOrder) {
         Same(Row("%*b", {S_OK, "#12ab"}, -2, block3)),
         Same(Row("%b", {E_UNEXPECTED, "", {}, 1}, block3)),
         Same(Row("%3b", {E_INVALIDARG, ""}, static_cast<const char*>(nullptr))),
+        // A length of ten digits does not fit the header's one digit.
+        Same(Row("%1000000000b", {E_INVALIDARG, ""}, block3)),
+        Same(Row("%99999999999b", {E_UNEXPECTED, "", {}, 1}, block3)),
         {Row("%5hb", {S_OK, "#210" + Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, shorts5),
          "#210" + Bytes({2, 1, 4, 3, 6, 5, 8, 7, 10, 9})},
         {Row("%2lB", {S_OK, "#0" + Bytes({1, 2, 3, 4, 5, 6, 7, 8}) + "\n"}, rawLong),
