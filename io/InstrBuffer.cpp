@@ -1,4 +1,5 @@
 #include "io/InstrBuffer.h"
+#include "formattedio/CheckSafeArray.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -24,24 +25,6 @@ std::string FormatText(const char* format, Args... args) {
     char text[160];
     std::snprintf(text, sizeof text, format, args...);
     return text;
-}
-
-// A one-dimensional, zero-based byte array, or the reporter's refusal.
-HRESULT CheckByteSafeArray(SAFEARRAY* array, IErrorReporter& reporter) {
-    if (!array) return reporter.ReportNullPointer("SAFEARRAY is NULL.", "");
-    if (::SafeArrayGetDim(array) != 1) {
-        return reporter.ReportInvalidValue("psa", "<Unknown Value>", "SAFEARRAY is not one-dimensional.");
-    }
-    LONG lowerBound = -1;
-    if (FAILED(::SafeArrayGetLBound(array, 1, &lowerBound)) || lowerBound != 0) {
-        return reporter.ReportInvalidValue("psa", "<Unknown Value>", "SAFEARRAY is not zero-based.");
-    }
-    VARTYPE type = VT_EMPTY;
-    if (FAILED(::SafeArrayGetVartype(array, &type)) || type != VT_UI1) {
-        return reporter.ReportInvalidValue("psa", "<Unknown Value>",
-                                           "SAFEARRAY was not of the expected type.");
-    }
-    return S_OK;
 }
 
 }  // namespace
@@ -199,7 +182,7 @@ HRESULT CInstrBuffer::Write(BSTR bstrText, long* pWritten, bool flush) {
 }
 
 HRESULT CInstrBuffer::Write(SAFEARRAY* psaBuf, long count, long* pWritten, bool flush) {
-    HRESULT hr = CheckByteSafeArray(psaBuf, *m_errorReporter);
+    HRESULT hr = CheckSafeArray(psaBuf, VT_UI1, m_errorReporter);
     if (FAILED(hr)) return hr;
     if (count < 0) return RefuseNegativeCount(count);
     LONG upperBound = -1;
