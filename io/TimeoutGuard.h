@@ -5,6 +5,7 @@
 // step fails the call: a timeout that cannot be set leaves the call under the session's own.
 #include <windows.h>
 #include "io/IIoSession.h"
+#include "io/KeptErrorInfo.h"
 
 // The timeout argument that keeps the session's timeout.
 inline constexpr long KeepSessionTimeout = -2;
@@ -26,6 +27,8 @@ public:
     CTimeoutGuard& operator=(const CTimeoutGuard&) = delete;
     ~CTimeoutGuard() {
         if (m_savedTimeout == KeepSessionTimeout) return;
+        // The call's own error information, a timeout's for one, is what its caller sees.
+        CKeptErrorInfo kept;
         try {
             m_session.SetTimeout(m_savedTimeout);
         } catch (...) {

@@ -7,6 +7,7 @@
 #include "ComSafeArray.h"
 #include "core/AnsiText.h"
 #include "io/IIoBuffer.h"
+#include "io/KeptErrorInfo.h"
 #include "io/TimeoutGuard.h"
 
 namespace {
@@ -51,18 +52,6 @@ HRESULT SetCreationErrorInfo(HRESULT hr, REFCLSID clsid, REFIID iid, const wchar
     return hr;
 }
 
-// Keeps the thread's error information across cleanup calls that may leave their own.
-class CKeptErrorInfo {
-public:
-    CKeptErrorInfo() noexcept { ::GetErrorInfo(0, &m_info); }
-    CKeptErrorInfo(const CKeptErrorInfo&) = delete;
-    CKeptErrorInfo& operator=(const CKeptErrorInfo&) = delete;
-    ~CKeptErrorInfo() { ::SetErrorInfo(0, m_info); }
-
-private:
-    atl::CComPtr<IErrorInfo> m_info;
-};
-
 // A text property of VISA-COM as narrow text; the text is left as it was when the get fails.
 template <class Getter>
 HRESULT GetText(Getter getter, std::string& text) {
@@ -82,7 +71,14 @@ CVisaComSession::CVisaComSession(IErrorReporter* errorReporter) : CIoSession(err
 HRESULT CVisaComSession::Initialize(const std::string& resourceName, IInstrErrorPoller* errorPoller,
                                     IErrorReporter* errorReporter, IEnumFormatter* formatContext) {
     HRESULT hr = CIoSession::Initialize(resourceName, errorPoller, errorReporter, formatContext);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        // Without its buffers the session is closed: a VISA session of an earlier open goes too.
+        if (!IsOpen()) {
+            CKeptErrorInfo kept;
+            CloseVisaComSession();
+        }
+        return hr;
+    }
     CloseVisaComSession();
     hr = atl::ComGuard([&] {
         HRESULT opened = OpenVisaComSession(resourceName);
