@@ -79,6 +79,7 @@ HRESULT CVisaComSession::Initialize(const std::string& resourceName, IInstrError
         }
         return hr;
     }
+    // A second open replaces the first: its VISA session is closed.
     CloseVisaComSession();
     hr = atl::ComGuard([&] {
         HRESULT opened = OpenVisaComSession(resourceName);

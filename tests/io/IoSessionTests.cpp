@@ -74,7 +74,11 @@ std::vector<OperationCase> NeedOpenSession() {
         {"WriteNumber", [](IIoSession& s) { return s.WriteNumber("VOLT ", 1.5, true, -2); }},
         {"WriteList", [](IIoSession& s) { return s.WriteList(bytes, 4, ",", true, -2); }},
         {"ReadNumber", [](IIoSession& s) { double value; return s.ReadNumber(&value, true, -2); }},
-        {"ReadBinaryBlock", [](IIoSession& s) { long count; return s.ReadBinaryBlock(bytes, 4, &count, true, true, -2); }},
+        {"ReadBinaryBlock",
+         [](IIoSession& s) {
+             long count;
+             return s.ReadBinaryBlock(bytes, 4, &count, true, true, -2);
+         }},
     };
 }
 

@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return hr;
                  },
                  S_FALSE, "QUORVEL"},
-        ReadCase{"PolledString", [](auto& s, auto& t) { return s.LowLevelReadString(t, 100, -2); }, S_FALSE,
-                 Whole}),
+        ReadCase{"PolledString", [](auto& s, auto& t) { return s.LowLevelReadString(t, 100, -2); }, S_FALSE, Whole}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The timeout of one read, what VISA-COM was told and the outcome.
@@ -213,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ReadAsyncOnASocket", [](auto& s) { return s.ReadAsync(userBuffer, 16, &jobId); }, IoErrorCode,
                     AsyncText, "ReadAsync"},
         RefusalCase{"WriteAsyncOnASocket",
-                    [](auto& s) { return s.WriteAsync(static_cast<const void*>(userBuffer), 16, &jobId); },
-                    IoErrorCode, AsyncText, "WriteAsync"},
+                    [](auto& s) { return s.WriteAsync(static_cast<const void*>(userBuffer), 16, &jobId); }, IoErrorCode,
+                    AsyncText, "WriteAsync"},
         RefusalCase{"ReadAsyncNullBufferFirst", [](auto& s) { return s.ReadAsync(nullptr, 16, &jobId); },
                     NullPointerCode, "Null pointer passed for method 'ReadAsync', parameter 'pBuf'.", "ReadAsync"},
         RefusalCase{"GetTimeoutNull", [](auto& s) { return s.GetTimeout(nullptr); }, NullPointerCode,
@@ -223,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Null pointer passed for method 'ReadStatusBte', parameter 'psStatusByte'.", "ReadSTB"},
         RefusalCase{"WriteStringNullBstr",
                     [](auto& s) { return s.LowLevelWriteStringNoPoll(static_cast<BSTR>(nullptr), nullptr, -2); },
-                    NullPointerCode,
-                    "Null pointer passed for method 'LowLevelWriteStringNoPoll', parameter 'bstrBuf'.",
+                    NullPointerCode, "Null pointer passed for method 'LowLevelWriteStringNoPoll', parameter 'bstrBuf'.",
                     "WriteString"},
         RefusalCase{"WriteCountBeyondTheArray",
                     [](auto& s) {
@@ -232,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                         return s.LowLevelWriteNoPoll(array.Get(), 4, nullptr, -2);
                     },
                     InvalidValueCode, "\r\nThe count exceeds the number of elements of the SAFEARRAY.", "Write"},
-        RefusalCase{"WriteNegativeCount",
-                    [](auto& s) { return s.LowLevelWriteNoPoll(static_cast<const void*>(userBuffer), -1, nullptr, -2); },
-                    InvalidValueCode, NegativeText, "Write"},
+        RefusalCase{
+            "WriteNegativeCount",
+            [](auto& s) { return s.LowLevelWriteNoPoll(static_cast<const void*>(userBuffer), -1, nullptr, -2); },
+            InvalidValueCode, NegativeText, "Write"},
         RefusalCase{"ReadNegativeCount",
                     [](auto& s) { return s.LowLevelReadNoPoll(static_cast<void*>(userBuffer), -1, nullptr, -2); },
                     InvalidValueCode, NegativeText, "Read"},
