@@ -1,6 +1,7 @@
 #pragma once
-// Records what the buffer reports instead of setting error information. The operations the
-// buffer uses answer their message's HRESULT; any other operation is recorded as unexpected.
+// Records what the buffer and the sessions report instead of setting error information. The
+// operations they use answer their message's HRESULT; any other operation is recorded as
+// unexpected.
 #include <string>
 #include <vector>
 #include "core/IErrorReporter.h"
@@ -9,6 +10,7 @@ inline constexpr HRESULT NullPointerCode = 0x80047058;
 inline constexpr HRESULT OutOfMemoryCode = 0x80047056;
 inline constexpr HRESULT IoErrorCode = 0x80044214;
 inline constexpr HRESULT InvalidValueCode = 0x80047010;
+inline constexpr HRESULT NotInitializedCode = 0x8004701D;
 
 class CFakeErrorReporter : public IErrorReporter {
 public:
@@ -28,6 +30,12 @@ public:
     }
     HRESULT ReportNullPointer(const char* parameter, const char* extra) override {
         return Record(NullPointerCode, "NullPointer", parameter, extra);
+    }
+    HRESULT ReportNullPointer(const char* method, const char* parameter, const char* extra) override {
+        return Record(NullPointerCode, "NullPointer", std::string(method) + "." + parameter, extra);
+    }
+    HRESULT ReportNotInitialized(const char* extra) override {
+        return Record(NotInitializedCode, "NotInitialized", "", extra);
     }
     HRESULT ReportInvalidValue(const char* parameter, long value, const char*, const char* extra) override {
         return Record(InvalidValueCode, "InvalidValue", std::string(parameter) + "=" + std::to_string(value),
@@ -99,10 +107,6 @@ public:
     }
     HRESULT ReportMissingOptionName(const char*) override { return Unexpected("MissingOptionName"); }
     HRESULT ReportMissingOptionValue(const char*) override { return Unexpected("MissingOptionValue"); }
-    HRESULT ReportNotInitialized(const char*) override { return Unexpected("NotInitialized"); }
-    HRESULT ReportNullPointer(const char*, const char*, const char*) override {
-        return Unexpected("NullPointer with method");
-    }
     HRESULT ReportOperationPending(const char*) override { return Unexpected("OperationPending"); }
     HRESULT ReportReadingFileError(const char*) override { return Unexpected("ReadingFileError"); }
     HRESULT ReportResetFailed(const char*) override { return Unexpected("ResetFailed"); }

@@ -1,0 +1,527 @@
+#include "io/IoSession.h"
+#include <cstring>
+#include <new>
+#include "ComBSTR.h"
+#include "ComException.h"
+#include "core/AnsiText.h"
+#include "io/IIoBuffer.h"
+#include "io/TimeoutGuard.h"
+
+namespace {
+
+// The HRESULT of the not-connected message (0x0C).
+constexpr HRESULT NotConnectedCode = static_cast<HRESULT>(0x8004701DL);
+
+}  // namespace
+
+CIoSession::CIoSession(IErrorReporter* errorReporter) : m_errorReporter(errorReporter) {}
+
+CIoSession::~CIoSession() = default;
+
+HRESULT CIoSession::Initialize(const std::string&, IInstrErrorPoller* errorPoller, IErrorReporter* errorReporter,
+                               IEnumFormatter* formatContext) {
+    if (!errorPoller || !errorReporter || !formatContext) return E_POINTER;
+    const std::string readTerminator = m_readTerminator;
+    const std::string writeTerminator = m_writeTerminator;
+    m_buffer.reset();
+    m_errorPoller = nullptr;
+    m_formatContext = nullptr;
+    try {
+        m_buffer = std::make_unique<CInstrBuffer>(*this, *errorReporter, readTerminator, writeTerminator);
+    } catch (const atl::HResultError&) {
+        return errorReporter->ReportOutOfMemory("Failed to create the formatted I/O read and write buffers.");
+    } catch (const std::bad_alloc&) {
+        return errorReporter->ReportOutOfMemory("Failed to create the formatted I/O read and write buffers.");
+    }
+    m_errorPoller = errorPoller;
+    m_errorReporter = errorReporter;
+    m_formatContext = formatContext;
+    return S_OK;
+}
+
+// Waiting output is discarded, not sent. The reporter stays: a closed session still reports.
+HRESULT CIoSession::Close() {
+    m_buffer.reset();
+    m_errorPoller = nullptr;
+    m_formatContext = nullptr;
+    return S_OK;
+}
+
+std::string CIoSession::GetReadTerminator() { return m_readTerminator; }
+
+void CIoSession::SetReadTerminator(const std::string& terminator) {
+    m_readTerminator = terminator;
+    if (m_buffer) m_buffer->SetReadTerminator(terminator);
+}
+
+std::string CIoSession::GetWriteTerminator() { return m_writeTerminator; }
+
+// The buffer reports a failed regrowth itself and then refuses writes until the next open.
+void CIoSession::SetWriteTerminator(const std::string& terminator) {
+    m_writeTerminator = terminator;
+    if (m_buffer) m_buffer->SetWriteTerminator(terminator);
+}
+
+bool CIoSession::GetInstrumentBigEndian() { return m_buffer ? m_buffer->GetInstrumentBigEndian() : true; }
+
+void CIoSession::SetInstrumentBigEndian(bool bigEndian) {
+    if (m_buffer) m_buffer->SetInstrumentBigEndian(bigEndian);
+}
+
+HRESULT CIoSession::SetBufferSize(int which, long size) {
+    if (!IsOpen()) return NotConnected();
+    return m_buffer->SetBufferSize(which, size);
+}
+
+HRESULT CIoSession::GetReadBufferSize(long* size) {
+    if (!IsOpen()) return NotConnected();
+    return m_buffer->GetReadBufferSize(size);
+}
+
+HRESULT CIoSession::GetWriteBufferSize(long* size) {
+    if (!IsOpen()) return NotConnected();
+    return m_buffer->GetWriteBufferSize(size);
+}
+
+HRESULT CIoSession::FlushWrite(bool sendEnd, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->FlushWrite(sendEnd);
+}
+
+HRESULT CIoSession::FlushRead(long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->FlushRead();
+}
+
+HRESULT CIoSession::PollInstrumentErrors() {
+    if (!IsOpen()) return NotConnected();
+    return m_errorPoller->PollInstrumentErrors();
+}
+
+HRESULT CIoSession::QueryString(const std::string& command, BSTR* reply, long timeout) {
+    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    if (FAILED(hr)) return hr;
+    return ReadString(reply, timeout);
+}
+
+HRESULT CIoSession::QueryString(const std::string& command, std::string& reply, long timeout) {
+    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    if (FAILED(hr)) return hr;
+    return ReadString(reply, timeout);
+}
+
+HRESULT CIoSession::QueryStringNoPoll(const std::string& command, BSTR* reply, long timeout) {
+    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    if (FAILED(hr)) return hr;
+    return ReadStringNoPoll(reply, timeout);
+}
+
+HRESULT CIoSession::QueryStringNoPoll(const std::string& command, std::string& reply, long timeout) {
+    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    if (FAILED(hr)) return hr;
+    return ReadStringNoPoll(reply, timeout);
+}
+
+HRESULT CIoSession::Write(SAFEARRAY* data, long count, long* written, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNoPoll(data, count, written, flush, timeout));
+}
+
+HRESULT CIoSession::Write(const BYTE* data, long count, long* written, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNoPoll(data, count, written, flush, timeout));
+}
+
+HRESULT CIoSession::Write(BYTE value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNoPoll(value, flush, timeout));
+}
+
+HRESULT CIoSession::WriteNoPoll(SAFEARRAY* data, long count, long* written, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Write(data, count, written, flush);
+}
+
+HRESULT CIoSession::WriteNoPoll(const BYTE* data, long count, long* written, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Write(reinterpret_cast<const char*>(data), count, written, flush);
+}
+
+HRESULT CIoSession::WriteNoPoll(BYTE value, bool flush, long timeout) {
+    return WriteNoPoll(&value, 1, nullptr, flush, timeout);
+}
+
+HRESULT CIoSession::WriteString(const char* text, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteStringNoPoll(text, flush, timeout));
+}
+
+HRESULT CIoSession::WriteString(BSTR text, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteStringNoPoll(text, flush, timeout));
+}
+
+HRESULT CIoSession::WriteString(const std::string& text, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteStringNoPoll(text, flush, timeout));
+}
+
+HRESULT CIoSession::WriteStringNoPoll(const char* text, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Write(text, nullptr, flush);
+}
+
+HRESULT CIoSession::WriteStringNoPoll(BSTR text, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Write(text, nullptr, flush);
+}
+
+HRESULT CIoSession::WriteStringNoPoll(const std::string& text, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Write(text.data(), static_cast<long>(text.size()), nullptr, flush);
+}
+
+HRESULT CIoSession::Read(SAFEARRAY** data, long count, bool flush, long timeout) {
+    return PollAfterFlush(flush, ReadNoPoll(data, count, flush, timeout));
+}
+
+HRESULT CIoSession::Read(BYTE* buffer, long count, long* actual, bool flush, long timeout) {
+    return PollAfterFlush(flush, ReadNoPoll(buffer, count, actual, flush, timeout));
+}
+
+HRESULT CIoSession::Read(char* character, long timeout) { return PollAfter(ReadNoPoll(character, timeout)); }
+
+HRESULT CIoSession::ReadNoPoll(SAFEARRAY** data, long count, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Read(data, count, flush);
+}
+
+HRESULT CIoSession::ReadNoPoll(BYTE* buffer, long count, long* actual, bool flush, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->Read(buffer, count, actual, flush);
+}
+
+HRESULT CIoSession::ReadNoPoll(char* character, long timeout) {
+    return ReadNoPoll(reinterpret_cast<BYTE*>(character), 1, nullptr, false, timeout);
+}
+
+HRESULT CIoSession::ReadString(BSTR* text, long timeout) { return PollAfter(ReadStringNoPoll(text, timeout)); }
+
+HRESULT CIoSession::ReadString(std::string& text, long timeout) { return PollAfter(ReadStringNoPoll(text, timeout)); }
+
+HRESULT CIoSession::ReadStringNoPoll(BSTR* text, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    if (!text) return m_errorReporter->ReportNullPointer("pbstrResult", "");
+    *text = nullptr;
+    std::string narrow;
+    HRESULT hr = ReadStringNoPoll(narrow, timeout);
+    if (FAILED(hr)) return hr;
+    *text = atl::CComBSTR(AnsiToWide(narrow)).Detach();
+    return hr;
+}
+
+// The whole rest of the reply, without its read terminator, which the buffer holds back.
+HRESULT CIoSession::ReadStringNoPoll(std::string& text, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    text.clear();
+    long capacity = 0;
+    HRESULT hr = m_buffer->GetReadBufferSize(&capacity);
+    if (FAILED(hr)) return hr;
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[static_cast<std::size_t>(capacity)]);
+    if (!chunk) return m_errorReporter->ReportOutOfMemory("Couldn't allocate temporary buffer.");
+    do {
+        long actual = 0;
+        hr = m_buffer->Read(chunk.get(), capacity, &actual, false);
+        if (FAILED(hr)) return hr;
+        text.append(chunk.get(), ::strnlen(chunk.get(), static_cast<std::size_t>(actual)));
+    } while (hr == S_IO_CONTINUE);
+    return hr;
+}
+
+HRESULT CIoSession::Printf(const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::PrintfNoPoll(const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::VPrintf(const std::string&, va_list*, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::VPrintfNoPoll(const std::string&, va_list*, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::Scanf(const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfNoPoll(const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfWithTimeout(const char*, long, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char*, long, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::VScanf(const std::string&, va_list*, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::VScanfNoPoll(const std::string&, va_list*, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::Queryf(const char*, const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryfNoPoll(const char*, const char*, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryfWithTimeout(const char*, const char*, long, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char*, const char*, long, ...) { return UnimplementedOperation(); }
+HRESULT CIoSession::VQueryf(const std::string&, const std::string&, va_list*, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::VQueryfNoPoll(const std::string&, const std::string&, va_list*, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryNumber(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumber(const std::string&, short*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumber(const std::string&, long*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumber(const std::string&, float*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumber(const std::string&, double*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumberNoPoll(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumberNoPoll(const std::string&, short*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumberNoPoll(const std::string&, long*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumberNoPoll(const std::string&, float*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryNumberNoPoll(const std::string&, double*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryList(const std::string&, SAFEARRAY**, int, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, BSTR*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, BYTE*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, short*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, long*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, float*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryList(const std::string&, double*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, SAFEARRAY**, int, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, BSTR*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, BYTE*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, short*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, long*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, float*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryListNoPoll(const std::string&, double*, long, long*, const std::string&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteNumber(const std::string&, BYTE, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(const std::string&, short, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(const std::string&, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(const std::string&, float, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(const std::string&, double, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(BYTE, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(short, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(float, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumber(double, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(const std::string&, BYTE, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(const std::string&, short, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(const std::string&, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(const std::string&, float, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(const std::string&, double, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(BYTE, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(short, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(float, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteNumberNoPoll(double, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const std::string&, SAFEARRAY*, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(const std::string&, const BYTE*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(const std::string&, const short*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(const std::string&, const long*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(const std::string&, const float*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(const std::string&, const double*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteList(SAFEARRAY*, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const BYTE*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const short*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const long*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const float*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteList(const double*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteListNoPoll(const std::string&, SAFEARRAY*, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const std::string&, const BYTE*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const std::string&, const short*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const std::string&, const long*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const std::string&, const float*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const std::string&, const double*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(SAFEARRAY*, const std::string&, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteListNoPoll(const BYTE*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const short*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const long*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const float*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteListNoPoll(const double*, long, const std::string&, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, const BYTE*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, const short*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, const long*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, const float*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(const std::string&, const double*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlock(SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const BYTE*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const short*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const long*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const float*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlock(const double*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, SAFEARRAY*, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const BYTE*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const short*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const long*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const float*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const double*, long, bool, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::WriteBinaryBlockNoPoll(SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const BYTE*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const short*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const long*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const float*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::WriteBinaryBlockNoPoll(const double*, long, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumber(BYTE*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumber(short*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumber(long*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumber(float*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumber(double*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumberNoPoll(BYTE*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumberNoPoll(short*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumberNoPoll(long*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumberNoPoll(float*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadNumberNoPoll(double*, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(SAFEARRAY**, int, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(BSTR*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(BYTE*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(short*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(long*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(float*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadList(double*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(SAFEARRAY**, int, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(BSTR*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(BYTE*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(short*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(long*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(float*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadListNoPoll(double*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(SAFEARRAY**, int, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(BYTE*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(short*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(long*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(float*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlock(double*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(SAFEARRAY**, int, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(BYTE*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(short*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(long*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(float*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::ReadBinaryBlockNoPoll(double*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
+
+HRESULT CIoSession::LowLevelRead(SAFEARRAY** data, long count, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelReadNoPoll(data, count, timeout));
+}
+
+HRESULT CIoSession::LowLevelRead(void* buffer, long count, long* actual, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelReadNoPoll(buffer, count, actual, timeout));
+}
+
+HRESULT CIoSession::LowLevelReadString(BSTR* text, long count, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelReadStringNoPoll(text, count, timeout));
+}
+
+HRESULT CIoSession::LowLevelReadString(std::string& text, long count, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelReadStringNoPoll(text, count, timeout));
+}
+
+HRESULT CIoSession::LowLevelWrite(SAFEARRAY* data, long count, long* written, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelWriteNoPoll(data, count, written, timeout));
+}
+
+HRESULT CIoSession::LowLevelWrite(const void* buffer, long count, long* written, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelWriteNoPoll(buffer, count, written, timeout));
+}
+
+HRESULT CIoSession::LowLevelWriteString(BSTR text, long* written, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelWriteStringNoPoll(text, written, timeout));
+}
+
+HRESULT CIoSession::LowLevelWriteString(const std::string& text, long* written, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    return PollAfter(LowLevelWriteStringNoPoll(text, written, timeout));
+}
+
+HRESULT CIoSession::OnOpen() { return S_OK; }
+
+HRESULT CIoSession::NotConnected() {
+    return m_errorReporter ? m_errorReporter->ReportNotInitialized("") : NotConnectedCode;
+}
+
+HRESULT CIoSession::UnimplementedOperation() { return IsOpen() ? E_NOTIMPL : NotConnected(); }
+
+// Any success counts, the continue code included: the poll's result replaces it.
+HRESULT CIoSession::PollAfter(HRESULT hr) { return SUCCEEDED(hr) ? PollInstrumentErrors() : hr; }
+
+HRESULT CIoSession::PollAfterFlush(bool flush, HRESULT hr) { return flush ? PollAfter(hr) : hr; }
