@@ -101,31 +101,25 @@ bool CNode::IsModelInFamily(const std::string& model, const std::string& family)
 
 HRESULT CNode::GetRepCapNames(const std::string&, std::vector<std::string>&) { return S_OK; }
 
-HRESULT CNode::SendCommand(int unused, ...) {
+HRESULT CNode::SendCommand(int, CFormatArguments& args) {
     IIoSession& session = Session();
-    va_list args;
-    va_start(args, unused);
-    HRESULT hr = session.VPrintf(GetCurrentCommand(), &args, SessionTimeout);
-    va_end(args);
+    HRESULT hr = session.VPrintf(GetCurrentCommand(), args, SessionTimeout);
     if (FAILED(hr)) return hr;
     return session.FlushWrite(SendEnd, SessionTimeout);
 }
 
 HRESULT CNode::SendCommand() { return Session().WriteString(GetCurrentCommand(), SendEnd, SessionTimeout); }
 
-HRESULT CNode::SendCommandNoPoll(int unused, ...) {
+HRESULT CNode::SendCommandNoPoll(int, CFormatArguments& args) {
     IIoSession& session = Session();
-    va_list args;
-    va_start(args, unused);
-    HRESULT hr = session.VPrintfNoPoll(GetCurrentCommand(), &args, SessionTimeout);
-    va_end(args);
+    HRESULT hr = session.VPrintfNoPoll(GetCurrentCommand(), args, SessionTimeout);
     if (FAILED(hr)) return hr;
     return session.FlushWrite(SendEnd, SessionTimeout);
 }
 
 HRESULT CNode::SendCommandNoPoll() { return Session().WriteStringNoPoll(GetCurrentCommand(), SendEnd, SessionTimeout); }
 
-HRESULT CNode::QueryCommand(long timeout, ...) {
+HRESULT CNode::QueryCommand(long timeout, CFormatArguments& args) {
     IIoSession& session = Session();
     const std::string command = GetCurrentCommand();
     const std::string responseFormat = GetCurrentResponseFormat();
@@ -133,12 +127,9 @@ HRESULT CNode::QueryCommand(long timeout, ...) {
     // later reply would arrive one query late.
     HRESULT hr = session.FlushRead(timeout);
     if (FAILED(hr)) return hr;
-    va_list args;
-    va_start(args, timeout);
-    hr = session.VPrintfNoPoll(command, &args, timeout);
+    hr = session.VPrintfNoPoll(command, args, timeout);
     if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, timeout);
-    if (SUCCEEDED(hr)) hr = session.VScanf(responseFormat, &args, timeout);
-    va_end(args);
+    if (SUCCEEDED(hr)) hr = session.VScanf(responseFormat, args, timeout);
     return hr;
 }
 
@@ -274,22 +265,16 @@ HRESULT CNode::QueryCommandEnum(short* value, long timeout) {
     return GetErrorReporter()->ReportUnexpectedResponse(extra.c_str());
 }
 
-HRESULT CNode::Printf(const char* format, ...) {
+HRESULT CNode::Printf(const char* format, CFormatArguments& args) {
     IIoSession& session = Session();
-    va_list args;
-    va_start(args, format);
-    HRESULT hr = session.VPrintf(format, &args, SessionTimeout);
-    va_end(args);
+    HRESULT hr = session.VPrintf(format, args, SessionTimeout);
     if (FAILED(hr)) return hr;
     return session.FlushWrite(SendEnd, SessionTimeout);
 }
 
-HRESULT CNode::PrintfNoPoll(const char* format, ...) {
+HRESULT CNode::PrintfNoPoll(const char* format, CFormatArguments& args) {
     IIoSession& session = Session();
-    va_list args;
-    va_start(args, format);
-    HRESULT hr = session.VPrintfNoPoll(format, &args, SessionTimeout);
-    va_end(args);
+    HRESULT hr = session.VPrintfNoPoll(format, args, SessionTimeout);
     if (FAILED(hr)) return hr;
     return session.FlushWrite(SendEnd, SessionTimeout);
 }
@@ -329,7 +314,7 @@ HRESULT ReadReply(IIoSession& session, T* reply) {
 
 // Writes the format with the arguments and sends it, then reads the reply.
 template <class T>
-HRESULT WriteAndRead(IIoSession& session, const char* format, va_list* args, T* reply) {
+HRESULT WriteAndRead(IIoSession& session, const char* format, CFormatArguments& args, T* reply) {
     HRESULT hr = session.VPrintfNoPoll(format, args, SessionTimeout);
     if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, SessionTimeout);
     if (SUCCEEDED(hr)) hr = ReadReply(session, reply);
@@ -338,58 +323,28 @@ HRESULT WriteAndRead(IIoSession& session, const char* format, va_list* args, T* 
 
 }  // namespace
 
-HRESULT CNode::PrintfQuery(const char* format, std::string* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, std::string* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
-HRESULT CNode::PrintfQuery(const char* format, BYTE* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, BYTE* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
-HRESULT CNode::PrintfQuery(const char* format, short* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, short* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
-HRESULT CNode::PrintfQuery(const char* format, long* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, long* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
-HRESULT CNode::PrintfQuery(const char* format, float* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, float* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
-HRESULT CNode::PrintfQuery(const char* format, double* reply, ...) {
-    IIoSession& session = Session();
-    va_list args;
-    va_start(args, reply);
-    HRESULT hr = WriteAndRead(session, format, &args, reply);
-    va_end(args);
-    return hr;
+HRESULT CNode::PrintfQuery(const char* format, double* reply, CFormatArguments& args) {
+    return WriteAndRead(Session(), format, args, reply);
 }
 
 HRESULT CNode::Read(SAFEARRAY*& bytes, long count, long timeout) {

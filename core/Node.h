@@ -9,6 +9,7 @@
 #include <oaidl.h>
 #include <memory>
 #include <string>
+#include "formattedio/FormatArguments.h"
 #include <vector>
 #include "ComPtr.h"
 #include "StringKeyedMap.h"
@@ -88,13 +89,29 @@ public:
     virtual const CRepCapClassInfo* const* GetRepCapTable() = 0;
 
     // Command helpers over the current command and response format. The leading int of the
-    // formatted forms is not read: they always use the session's timeout.
-    virtual HRESULT SendCommand(int unused, ...);
+    // formatted forms is not read: they always use the session's timeout. Their arguments travel
+    // as a typed argument sequence; the variadic forms build one.
+    virtual HRESULT SendCommand(int unused, CFormatArguments& args);
     virtual HRESULT SendCommand();
-    virtual HRESULT SendCommandNoPoll(int unused, ...);
+    virtual HRESULT SendCommandNoPoll(int unused, CFormatArguments& args);
     virtual HRESULT SendCommandNoPoll();
     // The command's conversions take the first arguments, the response format's the following.
-    virtual HRESULT QueryCommand(long timeout, ...);
+    virtual HRESULT QueryCommand(long timeout, CFormatArguments& args);
+    template <class... A>
+    HRESULT SendCommand(int unused, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return SendCommand(unused, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT SendCommandNoPoll(int unused, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return SendCommandNoPoll(unused, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT QueryCommand(long timeout, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return QueryCommand(timeout, pack.Cursor());
+    }
 
     virtual CCoercionRecordQueue* GetCoercionRecords() = 0;
     // The node's path for messages; empty for the root.
@@ -130,8 +147,18 @@ public:
     // The reply of the current command as a VARIANT_BOOL, through the keyword table of the
     // executing member.
     virtual HRESULT QueryCommandEnum(short* value, long timeout);
-    virtual HRESULT Printf(const char* format, ...);
-    virtual HRESULT PrintfNoPoll(const char* format, ...);
+    virtual HRESULT Printf(const char* format, CFormatArguments& args);
+    virtual HRESULT PrintfNoPoll(const char* format, CFormatArguments& args);
+    template <class... A>
+    HRESULT Printf(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return Printf(format, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT PrintfNoPoll(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return PrintfNoPoll(format, pack.Cursor());
+    }
     virtual HRESULT QueryString(const std::string& command, std::string& reply, int maxLength, long timeout);
     virtual HRESULT QueryNumber(const std::string& command, BYTE& value, long timeout);
     virtual HRESULT QueryNumber(const std::string& command, short& value, long timeout);
@@ -139,12 +166,17 @@ public:
     virtual HRESULT QueryNumber(const std::string& command, float& value, long timeout);
     virtual HRESULT QueryNumber(const std::string& command, double& value, long timeout);
     // Writes the format with the arguments, then reads the reply.
-    virtual HRESULT PrintfQuery(const char* format, std::string* reply, ...);
-    virtual HRESULT PrintfQuery(const char* format, BYTE* reply, ...);
-    virtual HRESULT PrintfQuery(const char* format, short* reply, ...);
-    virtual HRESULT PrintfQuery(const char* format, long* reply, ...);
-    virtual HRESULT PrintfQuery(const char* format, float* reply, ...);
-    virtual HRESULT PrintfQuery(const char* format, double* reply, ...);
+    virtual HRESULT PrintfQuery(const char* format, std::string* reply, CFormatArguments& args);
+    virtual HRESULT PrintfQuery(const char* format, BYTE* reply, CFormatArguments& args);
+    virtual HRESULT PrintfQuery(const char* format, short* reply, CFormatArguments& args);
+    virtual HRESULT PrintfQuery(const char* format, long* reply, CFormatArguments& args);
+    virtual HRESULT PrintfQuery(const char* format, float* reply, CFormatArguments& args);
+    virtual HRESULT PrintfQuery(const char* format, double* reply, CFormatArguments& args);
+    template <class Reply, class... A>
+    HRESULT PrintfQuery(const char* format, Reply* reply, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return PrintfQuery(format, reply, pack.Cursor());
+    }
     virtual HRESULT Read(SAFEARRAY*& bytes, long count, long timeout);
     // Without the read terminator the reply is taken as it comes; the terminator is set back.
     virtual HRESULT ReadString(std::string& text, long timeout, bool useReadTerminator);

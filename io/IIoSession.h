@@ -7,12 +7,12 @@
 // succeeded, returns the instrument status check instead (some only when they flush).
 // Typed families come in the element order BYTE, short, long, float, double. SAFEARRAY forms name
 // the element type by a code: 0 BYTE, 1 short, 2 long, 4 float, 5 double, 6 strings (reads only).
-// Formats and commands are narrow strings; "args" is the caller's argument list, which a
+// Formats and commands are narrow strings; "args" is the caller's typed argument sequence, which a
 // formatted query continues on from its write format to its read format.
 #include <windows.h>
 #include <oaidl.h>
-#include <cstdarg>
 #include <string>
+#include "formattedio/FormatArguments.h"
 
 class IEnumFormatter;
 class IErrorReporter;
@@ -48,25 +48,79 @@ public:
     virtual HRESULT Unlock() = 0;
     virtual HRESULT PollInstrumentErrors() = 0;
 
-    // Formatted write, read and query.
-    virtual HRESULT Printf(const char* format, ...) = 0;
-    virtual HRESULT PrintfNoPoll(const char* format, ...) = 0;
-    virtual HRESULT VPrintf(const std::string& format, va_list* args, long timeout) = 0;
-    virtual HRESULT VPrintfNoPoll(const std::string& format, va_list* args, long timeout) = 0;
-    virtual HRESULT Scanf(const char* format, ...) = 0;
-    virtual HRESULT ScanfNoPoll(const char* format, ...) = 0;
-    virtual HRESULT ScanfWithTimeout(const char* format, long timeout, ...) = 0;
-    virtual HRESULT ScanfWithTimeoutNoPoll(const char* format, long timeout, ...) = 0;
-    virtual HRESULT VScanf(const std::string& format, va_list* args, long timeout) = 0;
-    virtual HRESULT VScanfNoPoll(const std::string& format, va_list* args, long timeout) = 0;
-    virtual HRESULT Queryf(const char* writeFormat, const char* readFormat, ...) = 0;
-    virtual HRESULT QueryfNoPoll(const char* writeFormat, const char* readFormat, ...) = 0;
-    virtual HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout, ...) = 0;
-    virtual HRESULT QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout, ...) = 0;
-    virtual HRESULT VQueryf(const std::string& writeFormat, const std::string& readFormat, va_list* args,
+    // Formatted write, read and query. Arguments travel as a typed argument sequence
+    // (formattedio/FormatArguments.h), never as a C va_list; the variadic forms below build one.
+    virtual HRESULT Printf(const char* format, CFormatArguments& args) = 0;
+    virtual HRESULT PrintfNoPoll(const char* format, CFormatArguments& args) = 0;
+    virtual HRESULT VPrintf(const std::string& format, CFormatArguments& args, long timeout) = 0;
+    virtual HRESULT VPrintfNoPoll(const std::string& format, CFormatArguments& args, long timeout) = 0;
+    virtual HRESULT Scanf(const char* format, CFormatArguments& args) = 0;
+    virtual HRESULT ScanfNoPoll(const char* format, CFormatArguments& args) = 0;
+    virtual HRESULT ScanfWithTimeout(const char* format, long timeout, CFormatArguments& args) = 0;
+    virtual HRESULT ScanfWithTimeoutNoPoll(const char* format, long timeout, CFormatArguments& args) = 0;
+    virtual HRESULT VScanf(const std::string& format, CFormatArguments& args, long timeout) = 0;
+    virtual HRESULT VScanfNoPoll(const std::string& format, CFormatArguments& args, long timeout) = 0;
+    virtual HRESULT Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) = 0;
+    virtual HRESULT QueryfNoPoll(const char* writeFormat, const char* readFormat, CFormatArguments& args) = 0;
+    virtual HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout,
+                                      CFormatArguments& args) = 0;
+    virtual HRESULT QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout,
+                                            CFormatArguments& args) = 0;
+    virtual HRESULT VQueryf(const std::string& writeFormat, const std::string& readFormat, CFormatArguments& args,
                             long timeout) = 0;
-    virtual HRESULT VQueryfNoPoll(const std::string& writeFormat, const std::string& readFormat, va_list* args,
-                                  long timeout) = 0;
+    virtual HRESULT VQueryfNoPoll(const std::string& writeFormat, const std::string& readFormat,
+                                  CFormatArguments& args, long timeout) = 0;
+
+    template <class... A>
+    HRESULT Printf(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return Printf(format, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT PrintfNoPoll(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return PrintfNoPoll(format, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT Scanf(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return Scanf(format, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT ScanfNoPoll(const char* format, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return ScanfNoPoll(format, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT ScanfWithTimeout(const char* format, long timeout, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return ScanfWithTimeout(format, timeout, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT ScanfWithTimeoutNoPoll(const char* format, long timeout, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return ScanfWithTimeoutNoPoll(format, timeout, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT Queryf(const char* writeFormat, const char* readFormat, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return Queryf(writeFormat, readFormat, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT QueryfNoPoll(const char* writeFormat, const char* readFormat, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return QueryfNoPoll(writeFormat, readFormat, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return QueryfWithTimeout(writeFormat, readFormat, timeout, pack.Cursor());
+    }
+    template <class... A>
+    HRESULT QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout, A&&... args) {
+        auto pack = MakeFormatArguments(args...);
+        return QueryfWithTimeoutNoPoll(writeFormat, readFormat, timeout, pack.Cursor());
+    }
 
     // Typed queries: the command, then the reply.
     virtual HRESULT QueryString(const std::string& command, BSTR* reply, long timeout) = 0;

@@ -1,4 +1,5 @@
 #include "io/IoSession.h"
+#include "formattedio/FormattedWrite.h"
 #include <cstring>
 #include <new>
 #include "ComBSTR.h"
@@ -242,22 +243,48 @@ HRESULT CIoSession::ReadStringNoPoll(std::string& text, long timeout) {
     return hr;
 }
 
-HRESULT CIoSession::Printf(const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::PrintfNoPoll(const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::VPrintf(const std::string&, va_list*, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::VPrintfNoPoll(const std::string&, va_list*, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::Scanf(const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfNoPoll(const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfWithTimeout(const char*, long, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char*, long, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::VScanf(const std::string&, va_list*, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::VScanfNoPoll(const std::string&, va_list*, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::Queryf(const char*, const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryfNoPoll(const char*, const char*, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryfWithTimeout(const char*, const char*, long, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char*, const char*, long, ...) { return UnimplementedOperation(); }
-HRESULT CIoSession::VQueryf(const std::string&, const std::string&, va_list*, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::VQueryfNoPoll(const std::string&, const std::string&, va_list*, long) {
+HRESULT CIoSession::Printf(const char* format, CFormatArguments& args) {
+    HRESULT hr = PrintfNoPoll(format, args);
+    if (SUCCEEDED(hr)) hr = FlushWrite(true, KeepSessionTimeout);
+    return PollAfter(hr);
+}
+
+HRESULT CIoSession::PrintfNoPoll(const char* format, CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    return FormattedWrite(m_buffer.get(), m_formatContext, format ? format : "", args);
+}
+
+HRESULT CIoSession::VPrintf(const std::string& format, CFormatArguments& args, long timeout) {
+    HRESULT hr = VPrintfNoPoll(format, args, timeout);
+    if (SUCCEEDED(hr)) hr = FlushWrite(true, timeout);
+    return PollAfter(hr);
+}
+
+HRESULT CIoSession::VPrintfNoPoll(const std::string& format, CFormatArguments& args, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return FormattedWrite(m_buffer.get(), m_formatContext, format, args);
+}
+
+// The reading forms wait for the formatted read walker.
+HRESULT CIoSession::Scanf(const char*, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfNoPoll(const char*, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfWithTimeout(const char*, long, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char*, long, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::VScanf(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::VScanfNoPoll(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::Queryf(const char*, const char*, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryfNoPoll(const char*, const char*, CFormatArguments&) { return UnimplementedOperation(); }
+HRESULT CIoSession::QueryfWithTimeout(const char*, const char*, long, CFormatArguments&) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char*, const char*, long, CFormatArguments&) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::VQueryf(const std::string&, const std::string&, CFormatArguments&, long) {
+    return UnimplementedOperation();
+}
+HRESULT CIoSession::VQueryfNoPoll(const std::string&, const std::string&, CFormatArguments&, long) {
     return UnimplementedOperation();
 }
 HRESULT CIoSession::QueryNumber(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }

@@ -79,23 +79,36 @@ public:
 
     // IIoSession: formatted operations and typed conversions, not available yet (see
     // UnimplementedOperation).
-    HRESULT Printf(const char* format, ...) override;
-    HRESULT PrintfNoPoll(const char* format, ...) override;
-    HRESULT VPrintf(const std::string& format, va_list* args, long timeout) override;
-    HRESULT VPrintfNoPoll(const std::string& format, va_list* args, long timeout) override;
-    HRESULT Scanf(const char* format, ...) override;
-    HRESULT ScanfNoPoll(const char* format, ...) override;
-    HRESULT ScanfWithTimeout(const char* format, long timeout, ...) override;
-    HRESULT ScanfWithTimeoutNoPoll(const char* format, long timeout, ...) override;
-    HRESULT VScanf(const std::string& format, va_list* args, long timeout) override;
-    HRESULT VScanfNoPoll(const std::string& format, va_list* args, long timeout) override;
-    HRESULT Queryf(const char* writeFormat, const char* readFormat, ...) override;
-    HRESULT QueryfNoPoll(const char* writeFormat, const char* readFormat, ...) override;
-    HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout, ...) override;
-    HRESULT QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout, ...) override;
-    HRESULT VQueryf(const std::string& writeFormat, const std::string& readFormat, va_list* args,
+    // The variadic forms of the interface, which build the argument sequence.
+    using IIoSession::Printf;
+    using IIoSession::PrintfNoPoll;
+    using IIoSession::Queryf;
+    using IIoSession::QueryfNoPoll;
+    using IIoSession::QueryfWithTimeout;
+    using IIoSession::QueryfWithTimeoutNoPoll;
+    using IIoSession::Scanf;
+    using IIoSession::ScanfNoPoll;
+    using IIoSession::ScanfWithTimeout;
+    using IIoSession::ScanfWithTimeoutNoPoll;
+    HRESULT Printf(const char* format, CFormatArguments& args) override;
+    HRESULT PrintfNoPoll(const char* format, CFormatArguments& args) override;
+    HRESULT VPrintf(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT VPrintfNoPoll(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT Scanf(const char* format, CFormatArguments& args) override;
+    HRESULT ScanfNoPoll(const char* format, CFormatArguments& args) override;
+    HRESULT ScanfWithTimeout(const char* format, long timeout, CFormatArguments& args) override;
+    HRESULT ScanfWithTimeoutNoPoll(const char* format, long timeout, CFormatArguments& args) override;
+    HRESULT VScanf(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT VScanfNoPoll(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) override;
+    HRESULT QueryfNoPoll(const char* writeFormat, const char* readFormat, CFormatArguments& args) override;
+    HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout,
+                              CFormatArguments& args) override;
+    HRESULT QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout,
+                                    CFormatArguments& args) override;
+    HRESULT VQueryf(const std::string& writeFormat, const std::string& readFormat, CFormatArguments& args,
                     long timeout) override;
-    HRESULT VQueryfNoPoll(const std::string& writeFormat, const std::string& readFormat, va_list* args,
+    HRESULT VQueryfNoPoll(const std::string& writeFormat, const std::string& readFormat, CFormatArguments& args,
                           long timeout) override;
     HRESULT QueryNumber(const std::string& command, BYTE* value, bool flush, long timeout) override;
     HRESULT QueryNumber(const std::string& command, short* value, bool flush, long timeout) override;

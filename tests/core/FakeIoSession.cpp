@@ -61,7 +61,7 @@ HRESULT FakeIoSession::ParseNumber(T* value) {
     return S_OK;
 }
 
-std::string FakeIoSession::Format(const std::string& format, va_list* args) const {
+std::string FakeIoSession::Format(const std::string& format, CFormatArguments& args) const {
     std::string text;
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
@@ -77,9 +77,24 @@ std::string FakeIoSession::Format(const std::string& format, va_list* args) cons
         const std::string spec = format.substr(i, letter - i + 1);
         char buffer[128];
         switch (format[letter]) {
-            case 'd': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, int)); break;
-            case 's': std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, const char*)); break;
-            default: std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(*args, double)); break;
+            case 'd': {
+                int value = 0;
+                args.TakeInteger(value);
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+                break;
+            }
+            case 's': {
+                const char* value = "";
+                args.TakePointer(value);
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+                break;
+            }
+            default: {
+                double value = 0;
+                args.TakeReal(value);
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+                break;
+            }
         }
         text += buffer;
         i = letter;
@@ -87,18 +102,24 @@ std::string FakeIoSession::Format(const std::string& format, va_list* args) cons
     return text;
 }
 
-HRESULT FakeIoSession::Scan(const std::string& format, va_list* args) {
+HRESULT FakeIoSession::Scan(const std::string& format, CFormatArguments& args) {
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') continue;
         const std::size_t letter = format.find_first_of("df", i + 1);
         const bool wide = format.compare(i + 1, 1, "l") == 0;
         HRESULT hr = S_OK;
         if (format[letter] == 'd') {
-            hr = ParseNumber(va_arg(*args, int*));
+            int* target = nullptr;
+            hr = args.TakePointer(target);
+            if (SUCCEEDED(hr)) hr = ParseNumber(target);
         } else if (wide) {
-            hr = ParseNumber(va_arg(*args, double*));
+            double* target = nullptr;
+            hr = args.TakePointer(target);
+            if (SUCCEEDED(hr)) hr = ParseNumber(target);
         } else {
-            hr = ParseNumber(va_arg(*args, float*));
+            float* target = nullptr;
+            hr = args.TakePointer(target);
+            if (SUCCEEDED(hr)) hr = ParseNumber(target);
         }
         if (FAILED(hr)) return hr;
         i = letter;
@@ -158,7 +179,7 @@ HRESULT FakeIoSession::FlushRead(long callTimeout) {
     return hr;
 }
 
-HRESULT FakeIoSession::VPrintf(const std::string& format, va_list* args, long callTimeout) {
+HRESULT FakeIoSession::VPrintf(const std::string& format, CFormatArguments& args, long callTimeout) {
     HRESULT hr = Record("VPrintf", format + "," + std::to_string(callTimeout));
     if (FAILED(hr)) return hr;
     pending += Format(format, args);
@@ -166,24 +187,23 @@ HRESULT FakeIoSession::VPrintf(const std::string& format, va_list* args, long ca
     return hr;
 }
 
-HRESULT FakeIoSession::VPrintfNoPoll(const std::string& format, va_list* args, long callTimeout) {
+HRESULT FakeIoSession::VPrintfNoPoll(const std::string& format, CFormatArguments& args, long callTimeout) {
     HRESULT hr = Record("VPrintfNoPoll", format + "," + std::to_string(callTimeout));
     if (SUCCEEDED(hr)) pending += Format(format, args);
     return hr;
 }
 
-HRESULT FakeIoSession::VScanf(const std::string& format, va_list* args, long callTimeout) {
+HRESULT FakeIoSession::VScanf(const std::string& format, CFormatArguments& args, long callTimeout) {
     HRESULT hr = Record("VScanf", format + "," + std::to_string(callTimeout));
     if (SUCCEEDED(hr)) hr = Scan(format, args);
     return hr;
 }
 
-HRESULT FakeIoSession::QueryfWithTimeout(const char* writeFormat, const char* readFormat, long callTimeout, ...) {
-    va_list args;
-    va_start(args, callTimeout);
-    int* maxLength = va_arg(args, int*);
-    std::string* reply = va_arg(args, std::string*);
-    va_end(args);
+HRESULT FakeIoSession::QueryfWithTimeout(const char* writeFormat, const char* readFormat, long callTimeout,
+                                         CFormatArguments& args) {
+    int* maxLength = nullptr;
+    std::string* reply = nullptr;
+    if (FAILED(args.TakePointer(maxLength)) || FAILED(args.TakePointer(reply))) return E_INVALIDARG;
     HRESULT hr = Record("QueryfWithTimeout", std::string(writeFormat) + "," + readFormat + "," +
                                                  std::to_string(callTimeout) + ",max=" + std::to_string(*maxLength));
     if (FAILED(hr)) return hr;

@@ -54,24 +54,29 @@ public:
     HRESULT Lock(int, long, const std::string&, std::string&) override { return Record("Lock"); }
     HRESULT Unlock() override { return Record("Unlock"); }
     HRESULT PollInstrumentErrors() override { return Record("PollInstrumentErrors"); }
-    HRESULT Printf(const char*, ...) override { return Record("Printf"); }
-    HRESULT PrintfNoPoll(const char*, ...) override { return Record("PrintfNoPoll"); }
-    HRESULT VPrintf(const std::string& format, va_list* args, long timeout) override;
-    HRESULT VPrintfNoPoll(const std::string& format, va_list* args, long timeout) override;
-    HRESULT Scanf(const char*, ...) override { return Record("Scanf"); }
-    HRESULT ScanfNoPoll(const char*, ...) override { return Record("ScanfNoPoll"); }
-    HRESULT ScanfWithTimeout(const char*, long, ...) override { return Record("ScanfWithTimeout"); }
-    HRESULT ScanfWithTimeoutNoPoll(const char*, long, ...) override { return Record("ScanfWithTimeoutNoPoll"); }
-    HRESULT VScanf(const std::string& format, va_list* args, long timeout) override;
-    HRESULT VScanfNoPoll(const std::string&, va_list*, long) override { return Record("VScanfNoPoll"); }
-    HRESULT Queryf(const char*, const char*, ...) override { return Record("Queryf"); }
-    HRESULT QueryfNoPoll(const char*, const char*, ...) override { return Record("QueryfNoPoll"); }
-    HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout, ...) override;
-    HRESULT QueryfWithTimeoutNoPoll(const char*, const char*, long, ...) override {
+    HRESULT Printf(const char*, CFormatArguments&) override { return Record("Printf"); }
+    HRESULT PrintfNoPoll(const char*, CFormatArguments&) override { return Record("PrintfNoPoll"); }
+    HRESULT VPrintf(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT VPrintfNoPoll(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT Scanf(const char*, CFormatArguments&) override { return Record("Scanf"); }
+    HRESULT ScanfNoPoll(const char*, CFormatArguments&) override { return Record("ScanfNoPoll"); }
+    HRESULT ScanfWithTimeout(const char*, long, CFormatArguments&) override { return Record("ScanfWithTimeout"); }
+    HRESULT ScanfWithTimeoutNoPoll(const char*, long, CFormatArguments&) override {
+        return Record("ScanfWithTimeoutNoPoll");
+    }
+    HRESULT VScanf(const std::string& format, CFormatArguments& args, long timeout) override;
+    HRESULT VScanfNoPoll(const std::string&, CFormatArguments&, long) override { return Record("VScanfNoPoll"); }
+    HRESULT Queryf(const char*, const char*, CFormatArguments&) override { return Record("Queryf"); }
+    HRESULT QueryfNoPoll(const char*, const char*, CFormatArguments&) override { return Record("QueryfNoPoll"); }
+    HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout,
+                              CFormatArguments& args) override;
+    HRESULT QueryfWithTimeoutNoPoll(const char*, const char*, long, CFormatArguments&) override {
         return Record("QueryfWithTimeoutNoPoll");
     }
-    HRESULT VQueryf(const std::string&, const std::string&, va_list*, long) override { return Record("VQueryf"); }
-    HRESULT VQueryfNoPoll(const std::string&, const std::string&, va_list*, long) override {
+    HRESULT VQueryf(const std::string&, const std::string&, CFormatArguments&, long) override {
+        return Record("VQueryf");
+    }
+    HRESULT VQueryfNoPoll(const std::string&, const std::string&, CFormatArguments&, long) override {
         return Record("VQueryfNoPoll");
     }
     HRESULT QueryString(const std::string&, BSTR*, long) override { return Record("QueryString"); }
@@ -333,8 +338,8 @@ private:
     std::string ReadLine();
     template <class T>
     HRESULT ParseNumber(T* value);
-    std::string Format(const std::string& format, va_list* args) const;
-    HRESULT Scan(const std::string& format, va_list* args);
+    std::string Format(const std::string& format, CFormatArguments& args) const;
+    HRESULT Scan(const std::string& format, CFormatArguments& args);
 };
 
 }  // namespace coretest

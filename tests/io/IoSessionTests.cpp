@@ -263,9 +263,46 @@ TEST_F(IoSessionTest, ReadStringTakesAReplyLongerThanTheBuffer) {
     EXPECT_EQ("ABCDEFGHIJKLMNOPQRSTUVWXYZ", text);
 }
 
-TEST_F(IoSessionTest, OperationsStillToComeWriteNothing) {
+TEST_F(IoSessionTest, PrintfFormatsFlushesOnceAndPolls) {
     ASSERT_EQ(S_OK, Open());
-    EXPECT_EQ(E_NOTIMPL, session.Printf("*CLS\n"));
+    EXPECT_EQ(S_OK, session.Printf("VOLT %0.15lg,(@%d)", 1.5, 2));
+    EXPECT_EQ(S_OK, session.Printf("*CLS\n"));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"VOLT 1.5,(@2)\n", true}, {"*CLS\n", true}}));
+    EXPECT_EQ(2, poller.polls);
+}
+
+TEST_F(IoSessionTest, NoPollFormsOnlyWrite) {
+    ASSERT_EQ(S_OK, Open());
+    EXPECT_EQ(S_OK, session.PrintfNoPoll("CURR %d", 3));
+    EXPECT_TRUE(session.device.Writes().empty());  // nothing flushes without a line feed
+    auto pack = MakeFormatArguments(4);
+    EXPECT_EQ(S_OK, session.VPrintfNoPoll(";VOLT %d", pack.Cursor(), -2));
+    EXPECT_EQ(S_OK, session.FlushWrite(true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"CURR 3;VOLT 4\n", true}}));
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, VPrintfFlushesWithItsTimeoutAndPolls) {
+    ASSERT_EQ(S_OK, Open());
+    auto pack = MakeFormatArguments(7);
+    EXPECT_EQ(S_OK, session.VPrintf("OUTP %d", pack.Cursor(), 500));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"OUTP 7\n", true}}));
+    EXPECT_EQ(1, poller.polls);
+}
+
+TEST_F(IoSessionTest, MistypedArgumentWritesNothingAndDoesNotPoll) {
+    ASSERT_EQ(S_OK, Open());
+    EXPECT_EQ(E_INVALIDARG, session.Printf("VOLT %d", 1.5));
+    EXPECT_EQ(E_INVALIDARG, session.Printf("VOLT %d"));
+    EXPECT_TRUE(session.device.Writes().empty());
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, ReadingFormsAndTypedWritesStillToComeWriteNothing) {
+    ASSERT_EQ(S_OK, Open());
+    int value = 0;
+    EXPECT_EQ(E_NOTIMPL, session.Scanf("%d", &value));
+    EXPECT_EQ(E_NOTIMPL, session.Queryf("*OPC?", "%d", &value));
     EXPECT_EQ(E_NOTIMPL, session.WriteNumber("VOLT ", 1.5, true, -2));
     EXPECT_EQ(S_OK, session.FlushWrite(true, -2));
     EXPECT_TRUE(session.device.Writes().empty());
