@@ -1,5 +1,4 @@
 #include "io/InstrBuffer.h"
-#include "formattedio/CheckSafeArray.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "ComException.h"
 #include "ComSafeArray.h"
 #include "core/AnsiText.h"
+#include "formattedio/CheckSafeArray.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "io/IoSession.h"
-#include "formattedio/FormattedWrite.h"
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include "ComBSTR.h"
 #include "ComException.h"
 #include "core/AnsiText.h"
+#include "formattedio/FormattedWrite.h"
+#include "formattedio/NumberText.h"
 #include "io/IIoBuffer.h"
 #include "io/TimeoutGuard.h"
 
@@ -339,26 +341,95 @@ HRESULT CIoSession::QueryListNoPoll(const std::string&, float*, long, long*, con
 HRESULT CIoSession::QueryListNoPoll(const std::string&, double*, long, long*, const std::string&, long) {
     return UnimplementedOperation();
 }
-HRESULT CIoSession::WriteNumber(const std::string&, BYTE, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(const std::string&, short, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(const std::string&, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(const std::string&, float, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(const std::string&, double, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(BYTE, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(short, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(float, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumber(double, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(const std::string&, BYTE, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(const std::string&, short, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(const std::string&, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(const std::string&, float, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(const std::string&, double, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(BYTE, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(short, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(float, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteNumberNoPoll(double, bool, long) { return UnimplementedOperation(); }
+namespace {
+
+// A value as the instrument reads it: integers with "%d", reals with "%f".
+template <class T>
+HRESULT NumberText(T value, std::string& text) {
+    if constexpr (std::is_floating_point_v<T>)
+        return FormatPrintfReal("%f", value, text);
+    else
+        return FormatPrintfInteger("%d", value, text);
+}
+
+}  // namespace
+
+template <class T>
+HRESULT CIoSession::WriteNumberValueNoPoll(T value, bool flush, long timeout) {
+    std::string text;
+    HRESULT hr = NumberText(value, text);
+    if (FAILED(hr)) return hr;
+    return WriteStringNoPoll(text, flush, timeout);
+}
+
+// The command goes first, unflushed and without a separator; then the value.
+template <class T>
+HRESULT CIoSession::WriteCommandNumber(const std::string& command, T value, bool flush, long timeout, bool poll) {
+    HRESULT hr = WriteStringNoPoll(command, false, timeout);
+    if (FAILED(hr)) return hr;
+    return poll ? WriteNumber(value, flush, timeout) : WriteNumberNoPoll(value, flush, timeout);
+}
+
+HRESULT CIoSession::WriteNumber(const std::string& command, BYTE value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, true);
+}
+HRESULT CIoSession::WriteNumber(const std::string& command, short value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, true);
+}
+HRESULT CIoSession::WriteNumber(const std::string& command, long value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, true);
+}
+HRESULT CIoSession::WriteNumber(const std::string& command, float value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, true);
+}
+HRESULT CIoSession::WriteNumber(const std::string& command, double value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, true);
+}
+HRESULT CIoSession::WriteNumber(BYTE value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNumberNoPoll(value, flush, timeout));
+}
+HRESULT CIoSession::WriteNumber(short value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNumberNoPoll(value, flush, timeout));
+}
+HRESULT CIoSession::WriteNumber(long value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNumberNoPoll(value, flush, timeout));
+}
+HRESULT CIoSession::WriteNumber(float value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNumberNoPoll(value, flush, timeout));
+}
+HRESULT CIoSession::WriteNumber(double value, bool flush, long timeout) {
+    return PollAfterFlush(flush, WriteNumberNoPoll(value, flush, timeout));
+}
+HRESULT CIoSession::WriteNumberNoPoll(const std::string& command, BYTE value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, false);
+}
+HRESULT CIoSession::WriteNumberNoPoll(const std::string& command, short value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, false);
+}
+HRESULT CIoSession::WriteNumberNoPoll(const std::string& command, long value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, false);
+}
+HRESULT CIoSession::WriteNumberNoPoll(const std::string& command, float value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, false);
+}
+HRESULT CIoSession::WriteNumberNoPoll(const std::string& command, double value, bool flush, long timeout) {
+    return WriteCommandNumber(command, value, flush, timeout, false);
+}
+HRESULT CIoSession::WriteNumberNoPoll(BYTE value, bool flush, long timeout) {
+    return WriteNumberValueNoPoll(value, flush, timeout);
+}
+HRESULT CIoSession::WriteNumberNoPoll(short value, bool flush, long timeout) {
+    return WriteNumberValueNoPoll(value, flush, timeout);
+}
+HRESULT CIoSession::WriteNumberNoPoll(long value, bool flush, long timeout) {
+    return WriteNumberValueNoPoll(value, flush, timeout);
+}
+HRESULT CIoSession::WriteNumberNoPoll(float value, bool flush, long timeout) {
+    return WriteNumberValueNoPoll(value, flush, timeout);
+}
+HRESULT CIoSession::WriteNumberNoPoll(double value, bool flush, long timeout) {
+    return WriteNumberValueNoPoll(value, flush, timeout);
+}
 HRESULT CIoSession::WriteList(const std::string&, SAFEARRAY*, const std::string&, bool, long) {
     return UnimplementedOperation();
 }

@@ -319,6 +319,10 @@ protected:
     HRESULT UnimplementedOperation();
     // The NoPoll convention: after a success the status check's result replaces the operation's.
     HRESULT PollAfter(HRESULT hr);
+    template <class T>
+    HRESULT WriteNumberValueNoPoll(T value, bool flush, long timeout);
+    template <class T>
+    HRESULT WriteCommandNumber(const std::string& command, T value, bool flush, long timeout, bool poll);
     HRESULT PollAfterFlush(bool flush, HRESULT hr);
     IErrorReporter* ErrorReporter() const noexcept { return m_errorReporter; }
 

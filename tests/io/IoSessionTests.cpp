@@ -298,12 +298,34 @@ TEST_F(IoSessionTest, MistypedArgumentWritesNothingAndDoesNotPoll) {
     EXPECT_EQ(0, poller.polls);
 }
 
-TEST_F(IoSessionTest, ReadingFormsAndTypedWritesStillToComeWriteNothing) {
+TEST_F(IoSessionTest, NumbersAreWrittenAsIntegerOrFixedTextAfterTheirCommand) {
+    ASSERT_EQ(S_OK, Open());
+    EXPECT_EQ(S_OK, session.WriteNumber("VOLT ", 1.5, true, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber("CURR ", 2.25f, true, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber("OUTP ", static_cast<BYTE>(1), true, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber("TRAC:BASE:CHAN ", static_cast<short>(-3), true, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber(123456L, true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"VOLT 1.500000\n", true},
+                                                           {"CURR 2.250000\n", true},
+                                                           {"OUTP 1\n", true},
+                                                           {"TRAC:BASE:CHAN -3\n", true},
+                                                           {"123456\n", true}}));
+    EXPECT_EQ(5, poller.polls);
+}
+
+TEST_F(IoSessionTest, NumberWritesWithoutFlushNeitherSendNorPoll) {
+    ASSERT_EQ(S_OK, Open());
+    EXPECT_EQ(S_OK, session.WriteNumber("VOLT ", 1.0, false, -2));
+    EXPECT_EQ(S_OK, session.WriteNumberNoPoll(";CURR ", 2L, true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"VOLT 1.000000;CURR 2\n", true}}));
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, ReadingFormsStillToComeWriteNothing) {
     ASSERT_EQ(S_OK, Open());
     int value = 0;
     EXPECT_EQ(E_NOTIMPL, session.Scanf("%d", &value));
     EXPECT_EQ(E_NOTIMPL, session.Queryf("*OPC?", "%d", &value));
-    EXPECT_EQ(E_NOTIMPL, session.WriteNumber("VOLT ", 1.5, true, -2));
     EXPECT_EQ(S_OK, session.FlushWrite(true, -2));
     EXPECT_TRUE(session.device.Writes().empty());
     EXPECT_EQ(0, poller.polls);
