@@ -71,7 +71,7 @@ public:
 
     // Sets the driver's identity and timeouts.
     HRESULT FinalConstruct() override;
-    // The driver's release of its links; the reporter outlives it (see the members).
+    // The driver's release of its links, in place of the object root's empty one.
     void FinalRelease() override;
     HRESULT OnFinalConstruct() override;
     void OnFinalRelease() override;
