@@ -50,6 +50,10 @@ const char* const* NoFixedInstanceNames() {
 
 CLSID GetDriverClsid() noexcept { return CLSID_QuorvelStrovi; }
 
+QuorvelStrovi::QuorvelStrovi()
+    : m_errorReporter(std::make_unique<CQuorvelStroviErrorReporter>(CLSID_QuorvelStrovi, this)),
+      m_session(m_errorReporter.get()) {}
+
 HRESULT QuorvelStrovi::FinalConstruct() {
     m_prefix = "qvstrovi";
     m_identifier = "QuorvelStrovi";
@@ -66,14 +70,10 @@ HRESULT QuorvelStrovi::FinalConstruct() {
     m_disableTimeout = 2000;
     m_resetTimeout = 2000;
     m_coercionRecordLimit = 1000;
-    m_errorReporter = std::make_unique<CQuorvelStroviErrorReporter>(CLSID_QuorvelStrovi, this);
     return CDriver::FinalConstruct();
 }
 
-void QuorvelStrovi::FinalRelease() {
-    CDriver::FinalRelease();
-    m_errorReporter.reset();
-}
+void QuorvelStrovi::FinalRelease() { CDriver::FinalRelease(); }
 
 HRESULT QuorvelStrovi::OnFinalConstruct() { return S_OK; }
 
@@ -83,8 +83,7 @@ HRESULT QuorvelStrovi::OnInitialize() { return S_OK; }
 
 HRESULT QuorvelStrovi::OnClose() { return S_OK; }
 
-// The driver has no instrument session yet, so node I/O fails with E_UNEXPECTED.
-IIoSession* QuorvelStrovi::GetIoSession() { return nullptr; }
+IIoSession* QuorvelStrovi::GetIoSession() { return &m_session; }
 
 IErrorReporter* QuorvelStrovi::GetErrorReporter() { return m_errorReporter.get(); }
 
@@ -115,6 +114,8 @@ HRESULT QuorvelStrovi::GetRepCapNames(const std::string& className, std::vector<
     }
     return E_FAIL;
 }
+
+CVisaComSession& QuorvelStrovi::GetVisaComSession() { return m_session; }
 
 STDMETHODIMP QuorvelStrovi::InterfaceSupportsErrorInfo(REFIID iid) {
     for (const GUID& supported : ErrorInfoInterfaces) {

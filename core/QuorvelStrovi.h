@@ -1,7 +1,8 @@
 #pragma once
 // The driver's COM class, the one class that callers create: the root of the driver tree with its
-// COM identity, its error reporter and the implementations of its COM interfaces. Its channels
-// are QuorvelStroviOutputChannel objects, kept in the child map from Initialize to Close.
+// COM identity, its error reporter, its VISA-COM session and the implementations of its COM
+// interfaces. Its channels are QuorvelStroviOutputChannel objects, kept in the child map from
+// Initialize to Close.
 #include <windows.h>
 #include <oaidl.h>
 #include <ocidl.h>
@@ -24,6 +25,7 @@
 #include "dcpwr/__IIviDCPwr.h"
 #include "dcpwr/__IIviDCPwrOutputs.h"
 #include "dcpwr/__IIviDCPwrTrigger.h"
+#include "io/VisaComSession.h"
 #include "io/__IQuorvelStroviSystem.h"
 #include "dcpwr/__IQuorvelStroviOutputs.h"
 #include "dcpwr/__IQuorvelStroviOutputsTracking.h"
@@ -46,6 +48,9 @@ class QuorvelStrovi : public _Driver<QuorvelStrovi>,
                       public __IQuorvelStroviSystem<QuorvelStrovi>,
                       public __IQuorvelStroviOutputsTracking<QuorvelStrovi> {
 public:
+    // Makes the error reporter first: the session reports through it from the start.
+    QuorvelStrovi();
+
     BEGIN_COM_MAP(QuorvelStrovi)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY2(IProvideClassInfo, IProvideClassInfo2)
@@ -64,14 +69,15 @@ public:
     COM_INTERFACE_ENTRY(IQuorvelStroviOutputsTracking)
     END_COM_MAP()
 
-    // Sets the driver's identity and timeouts and makes its error reporter.
+    // Sets the driver's identity and timeouts.
     HRESULT FinalConstruct() override;
-    // Deletes the error reporter after the node has dropped its links.
+    // The driver's release of its links, in place of the object root's empty one.
     void FinalRelease() override;
     HRESULT OnFinalConstruct() override;
     void OnFinalRelease() override;
     HRESULT OnInitialize() override;
     HRESULT OnClose() override;
+    // The embedded session, open or not.
     IIoSession* GetIoSession() override;
     IErrorReporter* GetErrorReporter() override;
     const std::string& GetClassName() override;
@@ -79,6 +85,9 @@ public:
     const CRepCapClassInfo* const* GetRepCapTable() override;
     // "OutputChannel1" up to the channel count of the model; E_FAIL for an unknown model.
     HRESULT GetRepCapNames(const std::string& className, std::vector<std::string>& names) override;
+
+    // The embedded session itself, open or not.
+    virtual CVisaComSession& GetVisaComSession();
 
     QuorvelStrovi* GetRootDriver() noexcept { return this; }
 
@@ -219,7 +228,9 @@ private:
 
     HRESULT FindChannel(const atl::CComBSTR& name, CNode*& channel);
 
+    // Declared before the session, which holds it: made before the session and deleted after it.
     std::unique_ptr<CQuorvelStroviErrorReporter> m_errorReporter;
+    CVisaComSession m_session;
 };
 
 // The class id of the driver class, for callers that create the driver without its name.
