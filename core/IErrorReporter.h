@@ -6,7 +6,7 @@
 // Texts are narrow (thread ANSI code page). `extra` is never null, possibly empty, and becomes a
 // further line of the text when not empty. Operations without a method name take the member name
 // of the innermost call context. Allocation failures raise E_OUTOFMEMORY and a missing call
-// context raises E_FAIL; the method frame turns them into the member's result.
+// context raises E_FAIL; the COM member's exception guard turns them into its result.
 //
 // No reference counting and no virtual destructor: the owner deletes the concrete object.
 #include <windows.h>

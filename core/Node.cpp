@@ -360,7 +360,13 @@ HRESULT CNode::ReadString(std::string& text, long timeout, bool useReadTerminato
         explicit CTerminatorRestore(IIoSession& session) : m_session(session), m_saved(session.GetReadTerminator()) {}
         CTerminatorRestore(const CTerminatorRestore&) = delete;
         CTerminatorRestore& operator=(const CTerminatorRestore&) = delete;
-        ~CTerminatorRestore() { m_session.SetReadTerminator(m_saved); }
+        ~CTerminatorRestore() {
+            try {
+                m_session.SetReadTerminator(m_saved);
+            } catch (...) {
+                // Out of memory while restoring: the read's own result is what the caller needs.
+            }
+        }
 
     private:
         IIoSession& m_session;

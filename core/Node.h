@@ -3,8 +3,8 @@
 // nodes (output channels) below it. A node holds its links, its children, its command and
 // response-format stacks and its attribute cache; everything that belongs to the driver (session,
 // error reporter, flags, options, model) it reaches through operations that the root implements
-// and the other nodes forward. The COM object that wraps a node supplies IUnknown; its methods
-// hold the object's lock while they use the node, so the node has no lock of its own.
+// and the other nodes forward. The COM object that wraps a node supplies IUnknown and its lock;
+// the node has no lock of its own.
 #include <windows.h>
 #include <oaidl.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // The driver's COM class, the one class that callers create: the root of the driver tree with its
 // COM identity, its error reporter, its VISA-COM session and the implementations of its COM
-// interfaces. Its channels are QuorvelStroviOutputChannel objects, kept in the child map from
-// Initialize to Close.
+// interfaces. Its channels are QuorvelStroviOutputChannel objects, kept in the child map while
+// the driver is initialised.
 #include <windows.h>
 #include <oaidl.h>
 #include <ocidl.h>

@@ -1,10 +1,10 @@
 #include "core/QuorvelStroviErrorReporter.h"
 #include <array>
-#include <cstdio>
 #include "ComBSTR.h"
 #include "ComPtr.h"
 #include "QuorvelStroviMessages.h"
 #include "core/AnsiText.h"
+#include "formattedio/NumberText.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ struct MessageCode {
     DWORD helpContext;
 };
 
-// HRESULT and help context of each message id, from MSG_SUCCESS (0x1) on. The exported C functions
-// map these HRESULTs onward and rely on the exact values.
+// HRESULT and help context of each message id, from MSG_SUCCESS (0x1) on. Callers compare these
+// HRESULTs, so the exact values matter.
 constexpr std::array<MessageCode, 45> MessageCodes = {{
     {static_cast<HRESULT>(0x00000000), 0},   // MSG_SUCCESS
     {static_cast<HRESULT>(0x80047000), 0},   // MSG_CANNOT_RECOVER
@@ -69,14 +69,16 @@ MessageCode LookUpMessageCode(DWORD messageId) noexcept {
     return MessageCodes[messageId - MSG_SUCCESS];
 }
 
-// The value text of an invalid-value report, written with the caller's printf format.
-template <class Value>
-std::string FormatValue(const char* format, Value value) {
-    const int length = std::snprintf(nullptr, 0, format, value);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, value);
-    return text;
+// The value text of an invalid-value report, written with the caller's printf conversion by the
+// driver's own number text, so that it reads the same whatever the locale and C runtime.
+std::string FormatValue(const char* format, long value) {
+    std::string text;
+    return SUCCEEDED(FormatPrintfInteger(format ? format : "", value, text)) ? text : std::string();
+}
+
+std::string FormatValue(const char* format, double value) {
+    std::string text;
+    return SUCCEEDED(FormatPrintfReal(format ? format : "", value, text)) ? text : std::string();
 }
 
 // Takes the thread's pending error information, left by a failing VISA-COM call, and returns its

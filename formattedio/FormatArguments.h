@@ -11,7 +11,7 @@
 //     template <class... A>
 //     HRESULT Printf(const char* format, A&&... args) {
 //         auto pack = MakeFormatArguments(args...);
-//         return VPrintf(format, pack.Cursor());      // VPrintf(const char*, CFormatArguments&)
+//         return Printf(format, pack.Cursor());       // Printf(const char*, CFormatArguments&)
 //     }
 // The pack refers to the caller's objects and lives for that one call.
 //

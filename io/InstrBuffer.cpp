@@ -16,8 +16,9 @@ namespace {
 constexpr long KeepTimeout = -2;
 constexpr long DiscardChunk = 1000;
 
-std::unique_ptr<char[]> AllocateZeroed(long size) {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(size)]());
+// Sizes are counted in size_t so that a capacity near LONG_MAX plus the terminator cannot overflow.
+std::unique_ptr<char[]> AllocateZeroed(long capacity, std::size_t extra = 0) {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(capacity) + extra]());
 }
 
 template <class... Args>
@@ -40,7 +41,7 @@ CInstrBuffer::CInstrBuffer(ILowLevelIo& lowLevelIo, IErrorReporter& errorReporte
       m_readTerminator(readTerminator) {
     if (readCapacity < 1 || writeCapacity < 1) atl::ThrowHResult(E_INVALIDARG);
     m_readStorage = AllocateZeroed(m_readCapacity);
-    m_writeStorage = AllocateZeroed(m_writeCapacity + static_cast<long>(m_writeTerminator.size()));
+    m_writeStorage = AllocateZeroed(m_writeCapacity, m_writeTerminator.size());
     if (!m_readStorage || !m_writeStorage) atl::ThrowHResult(E_OUTOFMEMORY);
 }
 
@@ -319,8 +320,7 @@ void CInstrBuffer::SetReadTerminator(std::string_view terminator) {
 
 HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
     m_writeTerminator.assign(terminator);
-    std::unique_ptr<char[]> storage =
-        AllocateZeroed(m_writeCapacity + static_cast<long>(m_writeTerminator.size()));
+    std::unique_ptr<char[]> storage = AllocateZeroed(m_writeCapacity, m_writeTerminator.size());
     if (!storage) {
         m_writeStorage.reset();
         m_writeCount = 0;
@@ -408,7 +408,11 @@ HRESULT CInstrBuffer::CopyToWriteBuffer(const char* source, long count, long* pW
             if (FAILED(hr)) break;
         }
     }
-    if (flush) hr = FlushWrite(true);
+    if (flush) {
+        // The final flush still sends what is left, but never hides an earlier failure.
+        HRESULT flushed = FlushWrite(true);
+        if (SUCCEEDED(hr)) hr = flushed;
+    }
     if (SUCCEEDED(hr) && pWritten) *pWritten = taken;
     return hr;
 }
@@ -434,7 +438,7 @@ HRESULT CInstrBuffer::AllocateWriteBuffer(long size) {
     m_writeStorage.reset();
     m_writeCapacity = size;
     m_writeCount = 0;
-    m_writeStorage = AllocateZeroed(size + static_cast<long>(m_writeTerminator.size()));
+    m_writeStorage = AllocateZeroed(size, m_writeTerminator.size());
     if (!m_writeStorage) {
         return m_errorReporter->ReportOutOfMemory(
             FormatText("Couldn't allocate formatted I/O write buffer with a capacity of %d bytes.",

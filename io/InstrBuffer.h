@@ -45,7 +45,7 @@ public:
     // Takes effect with the next message received.
     void SetReadTerminator(std::string_view terminator);
     // Regrows the write storage so that the new terminator fits behind a full buffer; the
-    // waiting bytes are kept.
+    // waiting bytes are kept, and dropped only when the new storage cannot be allocated.
     HRESULT SetWriteTerminator(std::string_view terminator);
 
 private:

@@ -77,8 +77,8 @@ public:
     HRESULT ReadStringNoPoll(BSTR* text, long timeout) override;
     HRESULT ReadStringNoPoll(std::string& text, long timeout) override;
 
-    // IIoSession: formatted operations and typed conversions, not available yet (see
-    // UnimplementedOperation).
+    // IIoSession: formatted operations and typed conversions. The formatted reads and queries and
+    // the typed list, block and number reads answer through UnimplementedOperation for now.
     // The variadic forms of the interface, which build the argument sequence.
     using IIoSession::Printf;
     using IIoSession::PrintfNoPoll;

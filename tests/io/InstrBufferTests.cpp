@@ -418,6 +418,14 @@ TEST_F(InstrBufferTest, FailedSendKeepsTheWaitingBytes) {
     EXPECT_EQ(device.Writes(), (std::vector<Write>{{"*RST\n", true}}));
 }
 
+TEST_F(InstrBufferTest, ShortSendOfAFullBufferIsNotHiddenByTheFinalFlush) {
+    MakeBuffer(4096, 4);
+    device.writeLimit = 2;
+    long written = -1;
+    EXPECT_EQ(buffer->Write("ABCDEFGH", 8, &written, true), IoErrorCode);
+    EXPECT_EQ(written, -1);
+}
+
 TEST_F(InstrBufferTest, FailedSendOfAFullBufferStopsTheWrite) {
     MakeBuffer(4096, 4);
     device.writeFailure = E_ABORT;
