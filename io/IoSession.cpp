@@ -275,14 +275,30 @@ HRESULT CIoSession::ScanfWithTimeout(const char*, long, CFormatArguments&) { ret
 HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char*, long, CFormatArguments&) { return UnimplementedOperation(); }
 HRESULT CIoSession::VScanf(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::VScanfNoPoll(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::Queryf(const char*, const char*, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryfNoPoll(const char*, const char*, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryfWithTimeout(const char*, const char*, long, CFormatArguments&) {
-    return UnimplementedOperation();
+
+HRESULT CIoSession::Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) {
+    return VQueryf(writeFormat ? writeFormat : "", readFormat ? readFormat : "", args, KeepSessionTimeout);
 }
-HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char*, const char*, long, CFormatArguments&) {
-    return UnimplementedOperation();
+
+HRESULT CIoSession::QueryfNoPoll(const char* writeFormat, const char* readFormat, CFormatArguments& args) {
+    return VQueryfNoPoll(writeFormat ? writeFormat : "", readFormat ? readFormat : "", args, KeepSessionTimeout);
 }
+
+HRESULT CIoSession::QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout,
+                                      CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return Queryf(writeFormat, readFormat, args);
+}
+
+HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char* writeFormat, const char* readFormat, long timeout,
+                                            CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return QueryfNoPoll(writeFormat, readFormat, args);
+}
+
+// A query reads its reply with the formatted read walker, still to come.
 HRESULT CIoSession::VQueryf(const std::string&, const std::string&, CFormatArguments&, long) {
     return UnimplementedOperation();
 }
