@@ -16,6 +16,8 @@ HRESULT Tokenize(HRESULT (*getGrammar)(const atl::CPatternMatcher*&), const char
 
     const char* const end = format + std::strlen(format);
     atl::CPatternMatch match;
+    // Enough for the grammars' deepest choice points on any format, so one allocation serves.
+    match.Reserve(64);
     for (const char* position = format; position != end; position = match.End()) {
         if (!grammar->Match(position, end, match)) return E_UNEXPECTED;
         unsigned kind = 0;

@@ -18,6 +18,8 @@ public:
     const char* End() const noexcept { return m_end; }
 
     unsigned GroupCount() const noexcept { return m_groupCount; }
+    // Room for this many choice points up front, so that typical matches never grow the stack.
+    void Reserve(std::size_t choicePoints) { m_stack.reserve(choicePoints); }
     // A group that took no part in the match is unmatched; an empty capture is matched.
     bool IsGroupMatched(unsigned group) const noexcept {
         return group < m_groupCount && m_slots[2 * group] && m_slots[2 * group + 1];
