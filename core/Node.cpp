@@ -1,12 +1,12 @@
 #include "core/Node.h"
 #include <cstdarg>
 #include <utility>
-#include "ComBSTR.h"
 #include "ComException.h"
 #include "ComPtr.h"
 #include "core/AnsiText.h"
 #include "core/IErrorReporter.h"
 #include "core/ModelFamilyMap.h"
+#include "core/PendingErrorInfo.h"
 #include "dcpwr/VariantBoolConverter.h"
 #include "io/IIoSession.h"
 
@@ -34,15 +34,6 @@ SAFEARRAY* ArrayOf(const VARIANT& value) noexcept {
     if (!(V_VT(&value) & VT_ARRAY)) return nullptr;
     if (V_VT(&value) & VT_BYREF) return V_ARRAYREF(&value) ? *V_ARRAYREF(&value) : nullptr;
     return V_ARRAY(&value);
-}
-
-// The description of the thread's pending COM error information, taking it; "" without one.
-std::string TakePendingErrorDescription() {
-    atl::CComPtr<IErrorInfo> info;
-    if (::GetErrorInfo(0, &info) != S_OK || !info) return {};
-    atl::CComBSTR description;
-    if (FAILED(info->GetDescription(&description))) return {};
-    return WideToAnsi(description.View());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ComPtr.h"
 #include "QuorvelStroviMessages.h"
 #include "core/AnsiText.h"
+#include "core/PendingErrorInfo.h"
 #include "formattedio/NumberText.h"
 
 namespace {
@@ -79,16 +80,6 @@ std::string FormatValue(const char* format, long value) {
 std::string FormatValue(const char* format, double value) {
     std::string text;
     return SUCCEEDED(FormatPrintfReal(format ? format : "", value, text)) ? text : std::string();
-}
-
-// Takes the thread's pending error information, left by a failing VISA-COM call, and returns its
-// description; the empty text when there is none or it cannot be read.
-std::string TakePendingErrorDescription() {
-    atl::CComPtr<IErrorInfo> pending;
-    if (::GetErrorInfo(0, &pending) != S_OK || !pending) return {};
-    atl::CComBSTR description;
-    if (FAILED(pending->GetDescription(&description))) return {};
-    return WideToAnsi(description.View());
 }
 
 std::string BstrToAnsi(BSTR value) { return WideToAnsi({value ? value : L"", ::SysStringLen(value)}); }

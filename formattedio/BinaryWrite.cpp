@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
-#include "formattedio/SafeArrayDataLock.h"
+#include "ComSafeArray.h"
 #include "formattedio/SpecifierServices.h"
 #include "formattedio/SpecifierText.h"
 
@@ -36,7 +36,7 @@ struct BinaryArgument {
     long count = -1;  // from the specifier
     const T* elements = nullptr;
     long arrayLength = -1;  // "$S" form: the array's element count
-    CSafeArrayDataLock lock;
+    atl::CSafeArrayDataAccess lock;
 };
 
 // Takes the SAFEARRAY of a "$S" item and locks its data.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include "ComSafeArray.h"
 #include "formattedio/CheckSafeArray.h"
-#include "formattedio/SafeArrayDataLock.h"
 #include "formattedio/ScalarWrite.h"
 #include "formattedio/SpecifierServices.h"
 #include "formattedio/SpecifierText.h"
@@ -93,7 +93,7 @@ HRESULT WriteSeparated(IIoBuffer& sink, char separator, long count, WriteElement
 template <class T, class WriteOne>
 HRESULT WriteListElements(IIoBuffer& sink, const ListArgument<T>& list, WriteOne&& writeOne) {
     const T* elements = list.elements;
-    CSafeArrayDataLock lock;
+    atl::CSafeArrayDataAccess lock;
     if (list.array) {
         void* data = nullptr;
         const HRESULT hr = lock.Lock(list.array, &data);

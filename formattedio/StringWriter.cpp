@@ -1,8 +1,8 @@
 #include "formattedio/StringWriter.h"
 
 #include <cstring>
+#include "ComSafeArray.h"
 #include "formattedio/BstrAnsiText.h"
-#include "formattedio/SafeArrayDataLock.h"
 
 namespace CFormattedIo {
 
@@ -43,7 +43,7 @@ HRESULT CCStringWriter::Write(BSTR bstrText, long* pWritten, bool flush) {
 }
 
 HRESULT CCStringWriter::Write(SAFEARRAY* psaBuf, long count, long* pWritten, bool flush) {
-    CSafeArrayDataLock lock;
+    atl::CSafeArrayDataAccess lock;
     void* data = nullptr;
     HRESULT hr = lock.Lock(psaBuf, &data);
     if (FAILED(hr)) return hr;

@@ -23,25 +23,43 @@ private:
     SAFEARRAY* m_array = nullptr;
 };
 
-// SafeArrayAccessData for the scope; Data() is null when the access failed.
+// SafeArrayAccessData for the scope, or from Lock to Unlock; Unlock gives back the unlock's result
+// for callers that return it. Data() is null while nothing is locked.
 class CSafeArrayDataAccess {
 public:
-    explicit CSafeArrayDataAccess(SAFEARRAY* array) noexcept : m_array(array) {
-        m_hr = m_array ? ::SafeArrayAccessData(m_array, &m_data) : E_POINTER;
-        if (FAILED(m_hr)) m_data = nullptr;
-    }
+    CSafeArrayDataAccess() noexcept = default;
+    explicit CSafeArrayDataAccess(SAFEARRAY* array) noexcept : m_result(array ? Lock(array, nullptr) : E_POINTER) {}
     CSafeArrayDataAccess(const CSafeArrayDataAccess&) = delete;
     CSafeArrayDataAccess& operator=(const CSafeArrayDataAccess&) = delete;
-    ~CSafeArrayDataAccess() {
-        if (m_data) ::SafeArrayUnaccessData(m_array);
+    ~CSafeArrayDataAccess() { Unlock(); }
+
+    // Locks the array (releasing an earlier lock first); data, when given, receives its elements.
+    HRESULT Lock(SAFEARRAY* array, void** data) noexcept {
+        Unlock();
+        const HRESULT hr = ::SafeArrayAccessData(array, &m_data);
+        if (SUCCEEDED(hr))
+            m_array = array;
+        else
+            m_data = nullptr;
+        if (data) *data = m_data;
+        return hr;
     }
-    HRESULT Result() const noexcept { return m_hr; }
+    // S_OK when nothing is locked.
+    HRESULT Unlock() noexcept {
+        if (!m_array) return S_OK;
+        SAFEARRAY* const array = m_array;
+        m_array = nullptr;
+        m_data = nullptr;
+        return ::SafeArrayUnaccessData(array);
+    }
+    // The result of the constructor's lock.
+    HRESULT Result() const noexcept { return m_result; }
     void* Data() const noexcept { return m_data; }
 
 private:
-    SAFEARRAY* m_array;
+    SAFEARRAY* m_array = nullptr;
     void* m_data = nullptr;
-    HRESULT m_hr;
+    HRESULT m_result = S_OK;
 };
 
 }  // namespace atl

@@ -1,6 +1,7 @@
 #include "SocketSession.h"
 #include <oleauto.h>
 #include <string>
+#include <utility>
 #include "BstrView.h"
 #include "ComSafeArray.h"
 #include "ResourceLocks.h"
@@ -240,9 +241,9 @@ STDMETHODIMP CSocketSession::SetAttribute(ULONG attribute, VARIANT val) {
         [&] {
             Connection();
             // The stand-in knows no attribute ids: it keeps the values it is given and reads them back.
-            CVariantValue copy;
+            atl::CComVariant copy;
             atl::ThrowIfFailed(copy.CopyFrom(val));
-            m_attributes[attribute].Swap(copy);
+            m_attributes[attribute] = std::move(copy);
             return S_OK;
         },
         attribute);

@@ -10,11 +10,11 @@
 #include <memory>
 #include "ComInterfaceMap.h"
 #include "ComObjectRoot.h"
+#include "ComVariant.h"
 #include "CountedObject.h"
 #include "MemberCall.h"
 #include "SocketConnection.h"
 #include "SocketResource.h"
-#include "VariantValue.h"
 #include "VisaCom.h"
 
 namespace visacom {
@@ -116,7 +116,7 @@ private:
     bool m_sendEndEnabled = true;
     short m_ioProtocol = 1;
     long m_maximumQueueLength = 50;
-    std::map<ULONG, CVariantValue> m_attributes;
+    std::map<ULONG, atl::CComVariant> m_attributes;
     std::atomic<LONG> m_lastStatus = S_OK;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "ComBSTR.h"
-#include "FakeEnumFormatter.h"
+#include "../formattedio/FakeEnumFormatter.h"
 #include "FakeErrorPoller.h"
 #include "FakeErrorReporter.h"
 #include "ScriptedSession.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "FakeEnumFormatter.h"
+#include "../formattedio/FakeEnumFormatter.h"
 #include "FakeErrorPoller.h"
 #include "FixedCallContextProvider.h"
 #include "SimulatedInstrument.h"

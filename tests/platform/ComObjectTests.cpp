@@ -10,6 +10,7 @@
 #include "ComObject.h"
 #include "ComObjectRoot.h"
 #include "ComPtr.h"
+#include "OuterUnknown.h"
 
 namespace {
 
@@ -58,23 +59,6 @@ public:
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID) override { return S_OK; }
 
     LONG RefCount() const { return m_dwRef; }
-};
-
-// A minimal outer object for aggregation: holds the inner IUnknown and counts its own references.
-class Outer : public IUnknown {
-public:
-    STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
-    STDMETHOD_(ULONG, Release)() override { return --refs; }
-    STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *out = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    ULONG refs = 1;
-    IUnknown* inner = nullptr;
 };
 
 class ComObjectTest : public ::testing::Test {
@@ -158,7 +142,7 @@ TEST_F(ComObjectTest, FactoryCreatesStandAloneAndAggregatedObjects) {
     EXPECT_EQ(2, g_log.destructions);
 
     // Aggregation: only IUnknown may be asked for; the inner object delegates to the outer.
-    Outer outer;
+    COuterUnknown outer;
     out = reinterpret_cast<void*>(1);
     EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(&outer, IID_IPersist, &out));
     EXPECT_EQ(nullptr, out);

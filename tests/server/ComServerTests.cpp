@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ocidl.h>
 #include "ComPtr.h"
+#include "../platform/OuterUnknown.h"
 #include "QuorvelStroviLib.h"
 #include "ServerTestSupport.h"
 
@@ -79,26 +80,9 @@ TEST_F(ComServerTest, ModuleStaysWhileAnObjectOrAServerLockLives) {
     EXPECT_EQ(S_OK, canUnloadNow());
 }
 
-// A controlling object that forwards everything but IUnknown to the driver it aggregates.
-class Outer : public IUnknown {
-public:
-    STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
-    STDMETHOD_(ULONG, Release)() override { return --refs; }
-    STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *out = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, out);
-    }
-    ULONG refs = 1;
-    IUnknown* inner = nullptr;
-};
-
 TEST_F(ComServerTest, FactoryAggregationRules) {
     atl::CComPtr<IClassFactory> factory = DriverFactory();
-    Outer outer;
+    COuterUnknown outer;
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(&outer, IID_ISupportErrorInfo, &out));
     EXPECT_EQ(nullptr, out);
