@@ -32,11 +32,13 @@ HRESULT CopyText(const std::string& text, BSTR* value) {
 
 }  // namespace
 
-CDriver::CDriver() { atl::ThrowIfFailed(m_callContextLock.Init()); }
+CDriver::CDriver() : m_traceWriter(std::make_unique<CTraceWriter>()) { atl::ThrowIfFailed(m_callContextLock.Init()); }
 
 CDriver::~CDriver() {
-    // The queue goes before the call-context lock and stack, which go before the strings and maps.
+    // The queue and the trace writer go before the call-context lock and stack, which go before
+    // the strings and maps.
     m_coercionRecords.reset();
+    m_traceWriter.reset();
 }
 
 HRESULT CDriver::FinalConstruct() {
@@ -54,8 +56,7 @@ CNode* CDriver::GetRoot() { return this; }
 
 const CNode* CDriver::GetRoot() const { return this; }
 
-// The driver does not trace yet.
-CTraceWriter* CDriver::GetTraceWriter() { return nullptr; }
+CTraceWriter* CDriver::GetTraceWriter() { return m_traceWriter.get(); }
 
 std::string CDriver::GetModel() { return m_initialized ? m_model : std::string(); }
 

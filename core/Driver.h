@@ -13,6 +13,7 @@
 #include "core/CoercionRecordQueue.h"
 #include "core/IEnumFormatter.h"
 #include "core/Node.h"
+#include "core/TraceWriter.h"
 #include "ComVariant.h"
 
 class CDriver : public CNode, public IEnumFormatter {
@@ -183,6 +184,7 @@ protected:
 
 private:
     std::unique_ptr<CCoercionRecordQueue> m_coercionRecords;
+    std::unique_ptr<CTraceWriter> m_traceWriter;
     std::vector<const CCallContext*> m_callContexts;
     atl::CComCriticalSection m_callContextLock;
 };
