@@ -21,6 +21,9 @@
 #include "io/IVisaComSessionInfo.h"
 #include "io/VisaSession.h"
 
+// One width of the register block moves: its VISA-COM calls, element type and texts.
+struct CRegisterBlockForm;
+
 class CVisaComSession : public CVisaSession,
                         public IVisaComSession,
                         public IVisaComLowLevelIo,
@@ -94,9 +97,8 @@ public:
     HRESULT GetManufacturerName(std::string& name) override;
     HRESULT GetManufacturerId(USHORT* id) override;
 
-    // Not available yet (see UnimplementedOperation): the VISA attributes and protocol, register
-    // and memory I/O, events and direct I/O.
-    // IVisaIoSession
+    // IVisaIoSession. Attribute writes send VT_I4 (VT_I8 for 64 bits, VT_BSTR for text); reads
+    // have VISA-COM's value converted to the type asked for.
     HRESULT SetProtocol(int protocol) override;
     HRESULT GetProtocol(int* protocol) override;
     HRESULT SetAttribute(ULONG id, const std::string& value) override;
@@ -111,7 +113,9 @@ public:
     HRESULT GetAttribute(ULONG id, ULONG* value) override;
     HRESULT GetAttribute(ULONG id, USHORT* value) override;
     HRESULT GetAttribute(ULONG id, UCHAR* value) override;
-    // IVisaMemoryIo
+    // IVisaMemoryIo. Refused without register (or shared-memory) access, which message-based
+    // resources such as sockets do not offer; the 64-bit operations and MoveAsync are always
+    // refused. Offsets must fit VISA-COM's signed 32 bits.
     HRESULT In8(int space, ULONGLONG offset, BYTE* value) override;
     HRESULT In16(int space, ULONGLONG offset, short* value) override;
     HRESULT In32(int space, ULONGLONG offset, long* value) override;
@@ -158,7 +162,7 @@ public:
     HRESULT GetDestinationIncrement(long* increment) override;
     HRESULT AllocateMemory(ULONGLONG size, ULONGLONG* offset) override;
     HRESULT FreeMemory(ULONGLONG offset) override;
-    // IVisaComEventManager
+    // IVisaComEventManager. Codes outside the tables are refused before VISA-COM is called.
     HRESULT SetMaximumQueueLength(long length) override;
     HRESULT GetMaximumQueueLength(long* length) override;
     HRESULT EnableEvent(int eventType, int mechanism, long customEventType) override;
@@ -167,7 +171,9 @@ public:
     HRESULT InstallHandler(int eventType, IUnknown* handler, long userHandle, long customEventType) override;
     HRESULT UninstallHandler(int eventType, long userHandle, long customEventType) override;
     HRESULT WaitOnEvent(long timeout, int eventType, long customEventType, IUnknown** event) override;
-    // IVisaComDirectIo
+    // IVisaComDirectIo. The pointer getters hand out counted references (null when the session
+    // holds none). The BSTR and array forms read and write whole messages straight through
+    // IMessage, past the buffer; a direct read returns the status of its last chunk.
     HRESULT GetIVisaSessionPointer(IVisaSession** visaSession) override;
     HRESULT GetIFormattedIO488Pointer(IFormattedIO488** formattedIo) override;
     HRESULT GetIMessagePointer(IMessage** message) override;
@@ -191,6 +197,32 @@ private:
     // A negative count, or one beyond the elements of the array, is refused.
     HRESULT CheckArrayCount(const char* method, SAFEARRAY* data, long count);
     HRESULT RefuseAsync();
+
+    // A VISA attribute read back, converted in place to the type asked for; the conversion's
+    // failure is reported with the text, whose %d is the attribute id as a signed number.
+    HRESULT GetConvertedAttribute(ULONG id, VARTYPE type, const char* failureText, VARIANT& value);
+    HRESULT SetAttributeValue(ULONG id, VARIANT& value);
+
+    // The refusals of a session without register or shared-memory access (not connected when the
+    // session is not open).
+    HRESULT CheckRegisterAccess();
+    HRESULT CheckSharedMemoryAccess();
+    HRESULT CheckOffset(ULONGLONG offset, long& visaOffset);
+    HRESULT MapAddressSpace(int space, short& visaSpace);
+    // The register check, the offset, then the address space.
+    HRESULT RegisterAddress(int space, ULONGLONG offset, short& visaSpace, long& visaOffset);
+    HRESULT Refuse64Bit();
+    HRESULT MoveInArray(const CRegisterBlockForm& form, int space, ULONGLONG offset, long count, SAFEARRAY** data);
+    HRESULT MoveInWrapper(const CRegisterBlockForm& form, int space, ULONGLONG offset, long count,
+                          atl::CComSafeArray& data);
+    HRESULT MoveInBuffer(const CRegisterBlockForm& form, int space, ULONGLONG offset, long count, void* buffer);
+    HRESULT MoveOutArray(const CRegisterBlockForm& form, int space, ULONGLONG offset, long count, SAFEARRAY* data);
+    HRESULT MoveOutBuffer(const CRegisterBlockForm& form, int space, ULONGLONG offset, long count,
+                          const void* buffer);
+
+    // The event operations' maps of the driver's event type and mechanism codes.
+    HRESULT MapEventType(int eventType, long& visaEventType);
+    HRESULT MapEventMechanism(int mechanism, long& visaMechanism);
 
     atl::CComPtr<IVisaSession> m_visaSession;
     atl::CComPtr<IFormattedIO488> m_formattedIo;

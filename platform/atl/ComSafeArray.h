@@ -18,6 +18,11 @@ public:
     }
     SAFEARRAY* Get() const noexcept { return m_array; }
     SAFEARRAY* Detach() noexcept { return std::exchange(m_array, nullptr); }
+    // Destroys the array held, if any, and takes ownership of another.
+    void Attach(SAFEARRAY* owned) noexcept {
+        if (m_array && m_array != owned) ::SafeArrayDestroy(m_array);
+        m_array = owned;
+    }
 
 private:
     SAFEARRAY* m_array = nullptr;

@@ -48,3 +48,8 @@ HRESULT WINAPI VisaComSimReset() {
 LONG WINAPI VisaComSimLiveObjects() { return Control().LiveObjects(); }
 
 LONG WINAPI VisaComSimOpenSessions() { return Control().OpenSessions(); }
+
+HRESULT WINAPI VisaComSimLimitBlockReads(LONG elements) {
+    Control().SetBlockReadLimit(elements);
+    return S_OK;
+}

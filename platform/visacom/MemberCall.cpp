@@ -2,6 +2,7 @@
 #include <oleauto.h>
 #include <cstdio>
 #include "ComPtr.h"
+#include "ComSafeArray.h"
 #include "VisaComStatus.h"
 
 namespace visacom {
@@ -43,6 +44,59 @@ void AppendArgument(std::wstring& line, const CQuotedText& quoted) {
             AppendEscaped(line, c);
     }
     line += L'"';
+}
+
+void AppendArgument(std::wstring& line, const CVariantValue& variant) {
+    const VARIANT& value = variant.value;
+    switch (value.vt) {
+    case VT_I2: line += L"I2 " + std::to_wstring(value.iVal); return;
+    case VT_I4: line += L"I4 " + std::to_wstring(value.lVal); return;
+    case VT_I8: line += L"I8 " + std::to_wstring(value.llVal); return;
+    case VT_UI1: line += L"UI1 " + std::to_wstring(value.bVal); return;
+    case VT_UI2: line += L"UI2 " + std::to_wstring(value.uiVal); return;
+    case VT_UI4: line += L"UI4 " + std::to_wstring(value.ulVal); return;
+    case VT_UI8: line += L"UI8 " + std::to_wstring(value.ullVal); return;
+    case VT_BOOL: line += L"BOOL " + std::to_wstring(value.boolVal); return;
+    case VT_BSTR:
+        line += L"BSTR ";
+        AppendArgument(line, CQuotedText{{value.bstrVal ? value.bstrVal : L"", ::SysStringLen(value.bstrVal)}});
+        return;
+    default: line += L"VT " + std::to_wstring(value.vt); return;
+    }
+}
+
+void AppendArgument(std::wstring& line, const CArrayElements& elements) {
+    SAFEARRAY* array = elements.array;
+    if (!array) {
+        line += L"null";
+        return;
+    }
+    VARTYPE type = VT_EMPTY;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (::SafeArrayGetDim(array) != 1 || FAILED(::SafeArrayGetVartype(array, &type)) ||
+        (type != VT_UI1 && type != VT_UI2 && type != VT_UI4) || FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
+        FAILED(::SafeArrayGetUBound(array, 1, &upper))) {
+        line += L'?';
+        return;
+    }
+    atl::CSafeArrayDataAccess access(array);
+    if (!access.Data()) {
+        line += L'?';
+        return;
+    }
+    line += L'[';
+    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
+    for (LONGLONG i = 0; i < count; ++i) {
+        if (i > 0) line += L',';
+        if (type == VT_UI1)
+            line += std::to_wstring(static_cast<const BYTE*>(access.Data())[i]);
+        else if (type == VT_UI2)
+            line += std::to_wstring(static_cast<const USHORT*>(access.Data())[i]);
+        else
+            line += std::to_wstring(static_cast<const ULONG*>(access.Data())[i]);
+    }
+    line += L']';
 }
 
 void SetComErrorInfo(REFIID iid, const std::wstring& description) noexcept {

@@ -3,6 +3,7 @@
 // an injected failure ends it, and a failure raised by the body becomes the member's HRESULT with
 // error information (source "VisaComSim", the member's interface, the failure's description).
 #include <windows.h>
+#include <oaidl.h>
 #include <concepts>
 #include <string>
 #include <string_view>
@@ -21,9 +22,20 @@ struct CQuotedBytes {
     const BYTE* data;
     size_t size;
 };
+// A VARIANT as its type and value: "I4 1", "I8 -5", "BSTR \"text\"", "VT 9" for other types.
+struct CVariantValue {
+    const VARIANT& value;
+};
+// The elements of a one-dimensional array of unsigned 8, 16 or 32-bit numbers: "[1,2,3]"; "null"
+// for no array and "?" for any other array.
+struct CArrayElements {
+    SAFEARRAY* array;
+};
 
 void AppendArgument(std::wstring& line, const CQuotedText& quoted);
 void AppendArgument(std::wstring& line, const CQuotedBytes& quoted);
+void AppendArgument(std::wstring& line, const CVariantValue& variant);
+void AppendArgument(std::wstring& line, const CArrayElements& elements);
 inline void AppendArgument(std::wstring& line, std::wstring_view bare) { line.append(bare); }
 inline void AppendArgument(std::wstring& line, bool value) { line += value ? L"true" : L"false"; }
 template <std::integral Integer>

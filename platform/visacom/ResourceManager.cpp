@@ -4,6 +4,8 @@
 #include "ComObject.h"
 #include "ComPtr.h"
 #include "MemberCall.h"
+#include "RegisterResource.h"
+#include "RegisterSession.h"
 #include "SocketResource.h"
 #include "SocketSession.h"
 #include "VisaComStatus.h"
@@ -19,11 +21,18 @@ HRESULT OpenResource(BSTR resourceName, LONG mode, LONG openTimeout, BSTR option
             if (mode != 0)
                 ThrowVisaError(VSIM_E_INV_ARG, L"Access mode " + std::to_wstring(mode) + L" is not supported.");
             const std::wstring_view name = BstrView(resourceName);
+            if (auto registers = ParseRegisterResource(name)) {
+                atl::CComObject<CRegisterSession>* created = nullptr;
+                atl::ThrowIfFailed(atl::CComObject<CRegisterSession>::CreateInstance(&created));
+                atl::CComPtr<IUnknown> holder(created->GetUnknown());
+                created->Open(*registers);
+                return holder->QueryInterface(IID_IVisaSession, reinterpret_cast<void**>(out));
+            }
             auto resource = ParseSocketResource(name);
             if (!resource)
                 ThrowVisaError(VSIM_E_RSRC_NFOUND, L"The resource '" + std::wstring(name) +
                                                        L"' cannot be opened: only TCPIP[board]::host::port::SOCKET "
-                                                       L"resources are served.");
+                                                       L"and register test resources are served.");
             atl::CComObject<CSocketSession>* created = nullptr;
             atl::ThrowIfFailed(atl::CComObject<CSocketSession>::CreateInstance(&created));
             atl::CComPtr<IUnknown> holder(created->GetUnknown());

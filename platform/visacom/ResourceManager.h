@@ -1,6 +1,7 @@
 #pragma once
 // The resource manager, served under two class ids: the global resource manager class and its
-// fallback. Open makes a socket session for "TCPIP[board]::host::port::SOCKET" resources and
+// fallback. Open makes a socket session for "TCPIP[board]::host::port::SOCKET" resources, a
+// register session for the register test resources "VXI|PXI|RIO[board]::address::INSTR", and
 // refuses every other resource with VSIM_E_RSRC_NFOUND.
 #include <windows.h>
 #include <oaidl.h>

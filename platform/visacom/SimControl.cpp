@@ -61,6 +61,7 @@ void CSimControl::Reset() noexcept {
     m_log.clear();
     m_creationFailures.clear();
     m_memberFailures.clear();
+    m_blockReadLimit = -1;
 }
 
 }  // namespace visacom

@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide state behind the test controls: the call log, the injected failures of class
-// creations and members, and the counts of live objects and connected sessions.
+// creations and members, the block read limit, and the counts of live objects and connected
+// sessions.
 #include <windows.h>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,6 +27,11 @@ public:
     HRESULT MemberFailure(std::wstring_view member) const noexcept;
     void SetMemberFailure(std::wstring_view member, HRESULT hr);
 
+    // The most elements a block read hands back, fewer than asked for when lower; negative for
+    // no limit.
+    LONG BlockReadLimit() const noexcept { return m_blockReadLimit; }
+    void SetBlockReadLimit(LONG elements) noexcept { m_blockReadLimit = elements; }
+
     void Reset() noexcept;
 
     void ObjectCreated() noexcept { ::InterlockedIncrement(&m_liveObjects); }
@@ -43,6 +50,7 @@ private:
     std::map<std::wstring, HRESULT, std::less<>> m_memberFailures;
     volatile LONG m_liveObjects = 0;
     volatile LONG m_openSessions = 0;
+    std::atomic<LONG> m_blockReadLimit = -1;
 };
 
 inline CSimControl& Control() noexcept { return CSimControl::Instance(); }

@@ -246,7 +246,7 @@ STDMETHODIMP CSocketSession::SetAttribute(ULONG attribute, VARIANT val) {
             m_attributes[attribute] = std::move(copy);
             return S_OK;
         },
-        attribute);
+        attribute, CVariantValue{val});
 }
 
 STDMETHODIMP CSocketSession::Close() {

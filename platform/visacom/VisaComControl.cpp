@@ -26,6 +26,7 @@ CVisaComControl::CVisaComControl() {
     m_failMember = Find<decltype(m_failMember)>("VisaComSimFailMember");
     m_getLog = Find<decltype(m_getLog)>("VisaComSimGetLog");
     m_clearLog = Find<decltype(m_clearLog)>("VisaComSimClearLog");
+    m_limitBlockReads = Find<decltype(m_limitBlockReads)>("VisaComSimLimitBlockReads");
     m_reset = Find<decltype(m_reset)>("VisaComSimReset");
     m_liveObjects = Find<decltype(m_liveObjects)>("VisaComSimLiveObjects");
     m_openSessions = Find<decltype(m_openSessions)>("VisaComSimOpenSessions");
@@ -36,7 +37,8 @@ CVisaComControl::~CVisaComControl() {
 }
 
 bool CVisaComControl::IsLoaded() const noexcept {
-    return m_failCreation && m_failMember && m_getLog && m_clearLog && m_reset && m_liveObjects && m_openSessions;
+    return m_failCreation && m_failMember && m_getLog && m_clearLog && m_limitBlockReads && m_reset &&
+           m_liveObjects && m_openSessions;
 }
 
 HRESULT CVisaComControl::FailCreation(REFCLSID clsid, HRESULT hr) const noexcept {
@@ -66,6 +68,10 @@ std::vector<std::wstring> CVisaComControl::Log() const {
 }
 
 HRESULT CVisaComControl::ClearLog() const noexcept { return m_clearLog ? m_clearLog() : E_UNEXPECTED; }
+
+HRESULT CVisaComControl::LimitBlockReads(LONG elements) const noexcept {
+    return m_limitBlockReads ? m_limitBlockReads(elements) : E_UNEXPECTED;
+}
 
 HRESULT CVisaComControl::Reset() const noexcept { return m_reset ? m_reset() : E_UNEXPECTED; }
 

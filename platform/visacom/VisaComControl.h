@@ -26,6 +26,7 @@ public:
     // The log's lines without their line ends.
     std::vector<std::wstring> Log() const;
     HRESULT ClearLog() const noexcept;
+    HRESULT LimitBlockReads(LONG elements) const noexcept;
     HRESULT Reset() const noexcept;
     LONG LiveObjects() const noexcept;
     LONG OpenSessions() const noexcept;
@@ -42,6 +43,7 @@ private:
     decltype(&VisaComSimFailMember) m_failMember = nullptr;
     decltype(&VisaComSimGetLog) m_getLog = nullptr;
     decltype(&VisaComSimClearLog) m_clearLog = nullptr;
+    decltype(&VisaComSimLimitBlockReads) m_limitBlockReads = nullptr;
     decltype(&VisaComSimReset) m_reset = nullptr;
     decltype(&VisaComSimLiveObjects) m_liveObjects = nullptr;
     decltype(&VisaComSimOpenSessions) m_openSessions = nullptr;

@@ -11,7 +11,9 @@
 //                         each line ended by '\n'; length gets the count of characters without the
 //                         final NUL; a buffer too small gives ERROR_INSUFFICIENT_BUFFER and length
 // VisaComSimClearLog      empties the log
-// VisaComSimReset         empties the log and removes every failure set above
+// VisaComSimLimitBlockReads  block reads of registers (MoveIn8/16/32) hand back at most this
+//                         many elements, fewer than asked for when lower (negative: no limit)
+// VisaComSimReset         empties the log and removes every failure and limit set above
 // VisaComSimLiveObjects   the count of live objects of the stand-in (resource managers, sessions,
 //                         FormattedIO488 objects), class factories not counted
 // VisaComSimOpenSessions  the count of sessions that are connected (opened and not closed)
@@ -22,6 +24,7 @@ HRESULT WINAPI VisaComSimFailCreation(const CLSID* clsid, HRESULT hr);
 HRESULT WINAPI VisaComSimFailMember(const wchar_t* member, HRESULT hr);
 HRESULT WINAPI VisaComSimGetLog(wchar_t* buffer, UINT32 capacity, UINT32* length);
 HRESULT WINAPI VisaComSimClearLog();
+HRESULT WINAPI VisaComSimLimitBlockReads(LONG elements);
 HRESULT WINAPI VisaComSimReset();
 LONG WINAPI VisaComSimLiveObjects();
 LONG WINAPI VisaComSimOpenSessions();
