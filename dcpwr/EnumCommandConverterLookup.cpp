@@ -1,5 +1,6 @@
 #include "dcpwr/EnumCommandConverterLookup.h"
-#include <windows.h>
+#include <string_view>
+#include "core/CaseInsensitiveText.h"
 #include "dcpwr/EnumConverters.h"
 #include "dcpwr/VariantBoolConverter.h"
 
@@ -8,13 +9,13 @@ namespace {
 using ConverterFamily = IEnumCommandConverter* (*)(const std::string& attributeKey);
 
 struct EnumNames {
-    const char* names[8];  // up to the first null
+    std::string_view names[8];  // up to the first empty one
     ConverterFamily family;  // null: the type has no keywords
 };
 
 // Tried in order; the first row naming the type decides. The short names of the measurement type
 // reach the driver's own converter, never the class-standard one.
-const EnumNames kEnumNames[] = {
+constexpr EnumNames kEnumNames[] = {
     {{"VARIANT_BOOL"}, &GetVariantBoolConverter},
     {{"MeasurementType", "QuorvelStroviMeasurementTypeEnum", "QuorvelStroviMeasurementType", "MeasurementTypeEnum"},
      &GetMeasurementTypeConverter},
@@ -41,9 +42,9 @@ const EnumNames kEnumNames[] = {
 
 IEnumCommandConverter* GetEnumCommandConverter(const std::string& enumName, const std::string& attributeKey) {
     for (const EnumNames& row : kEnumNames) {
-        for (const char* name : row.names) {
-            if (!name) break;
-            if (::_stricmp(enumName.c_str(), name) == 0) return row.family ? row.family(attributeKey) : nullptr;
+        for (std::string_view name : row.names) {
+            if (name.empty()) break;
+            if (EqualsIgnoringCase(enumName, name)) return row.family ? row.family(attributeKey) : nullptr;
         }
     }
     return nullptr;

@@ -1,12 +1,13 @@
 #include "dcpwr/EnumConverters.h"
-#include <windows.h>
+#include <string_view>
 #include "QuorvelStroviLib.h"
+#include "core/CaseInsensitiveText.h"
 #include "dcpwr/EnumCommandConverter.h"
 
 namespace {
 
-bool Selects(const std::string& attributeKey, const char* memberKey) {
-    return attributeKey.empty() || ::_stricmp(attributeKey.c_str(), memberKey) == 0;
+bool Selects(const std::string& attributeKey, std::string_view memberKey) {
+    return attributeKey.empty() || EqualsIgnoringCase(attributeKey, memberKey);
 }
 
 }  // namespace

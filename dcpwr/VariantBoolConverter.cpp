@@ -1,13 +1,16 @@
 #include "dcpwr/VariantBoolConverter.h"
 #include <windows.h>
 #include <oleauto.h>
+#include <string_view>
+#include "core/CaseInsensitiveText.h"
 #include "dcpwr/EnumCommandConverter.h"
 
 namespace {
 
 bool SelectsOnOff(const std::string& attributeKey) {
-    for (const char* key : {"IQuorvelStroviOutputs.Delay", "IQuorvelStroviOutputsTracking.Enabled"}) {
-        if (::_stricmp(attributeKey.c_str(), key) == 0) return true;
+    constexpr std::string_view onOffKeys[] = {"IQuorvelStroviOutputs.Delay", "IQuorvelStroviOutputsTracking.Enabled"};
+    for (std::string_view key : onOffKeys) {
+        if (EqualsIgnoringCase(attributeKey, key)) return true;
     }
     return false;
 }
