@@ -10,7 +10,9 @@ namespace {
 
 // Raises E_FAIL when no member executes, std::bad_alloc when the converter cannot be built.
 IEnumCommandConverter* FindConverter(ICallContextProvider& provider, const std::string& enumName) {
-    return GetEnumCommandConverter(enumName, provider.GetCallContext()->GetKey());
+    const CCallContext* context = provider.GetCallContext();
+    if (!context) atl::ThrowHResult(E_FAIL);
+    return GetEnumCommandConverter(enumName, context->GetKey());
 }
 
 HRESULT ReportUnknownEnum(IErrorReporter& reporter, const std::string& enumName) {

@@ -32,11 +32,6 @@ public:
         }
     }
 
-    ~CEnumCommand() override {
-        m_commands.clear();
-        m_values.RemoveAll();
-    }
-
     // The value's keyword, or null when it has none.
     const std::string* FindCommand(T value) const {
         const auto found = m_commands.find(value);

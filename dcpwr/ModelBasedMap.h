@@ -17,10 +17,7 @@ public:
     CModelBasedMap(const CModelBasedMap&) = delete;
     CModelBasedMap& operator=(const CModelBasedMap&) = delete;
 
-    virtual ~CModelBasedMap() {
-        m_tables.clear();
-        m_models.RemoveAll();
-    }
+    virtual ~CModelBasedMap() = default;
 
     // Registers the tables in argument order by the name each holds: the empty name, a model of
     // the driver's model table (replacing its table), or a family (for each of its models that has
