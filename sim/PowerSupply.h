@@ -25,6 +25,7 @@ struct OutputChannel {
     double currentLimit = 0.0;
     double overvoltageLimit = 0.0;
     double overcurrentLimit = 0.0;
+    // Kept as settings only: outputs switch at once.
     double onDelay = 0.0;
     double offDelay = 0.0;
     bool enabled = false;

@@ -72,11 +72,6 @@ OutputChannel SimulatedInstrument::Output(int channel) const {
     return m_state.Supply().Channel(channel);
 }
 
-Measurement SimulatedInstrument::Measure(int channel) const {
-    std::lock_guard lock(m_mutex);
-    return m_state.Supply().Measure(channel);
-}
-
 void SimulatedInstrument::Reset() {
     std::lock_guard lock(m_mutex);
     m_state = InstrumentState(m_initialModel);

@@ -44,9 +44,8 @@ public:
     // infinity leaves it open, as after construction. Kept by "*RST". Throws std::out_of_range
     // for a channel the model lacks.
     void SetLoad(int channel, double ohms);
-    // The settings and state of the channel, and what it measures now; throw as SetLoad.
+    // The settings, load and protection state of the channel; throws as SetLoad.
     OutputChannel Output(int channel) const;
-    Measurement Measure(int channel) const;
     // Back to the state after construction: the constructor's model with its outputs at their
     // defaults and without loads, no errors, an empty event status register, no reply rules, an
     // empty log. The connection stays.
