@@ -60,6 +60,4 @@ BenchFigures MeasureBench(const BenchCase& bench, int rounds) {
             allocations[allocations.size() / 2]};
 }
 
-int BenchRounds(int argc, char** argv, int byDefault) {
-    return argc > 1 ? std::max(1, std::atoi(argv[1])) : byDefault;
-}
+int BenchRounds(int argc, char** argv, int byDefault) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : byDefault; }

@@ -57,7 +57,8 @@ struct HandTable {
     std::string_view keywords[2];  // of the values 0 and 1 (or VARIANT_TRUE)
 };
 
-constexpr HandTable kHandRise = {"QuorvelStroviOutputRiseEnum", "IQuorvelStroviOutputChannel.OutputRise", {"SLOW", "FAST"}};
+constexpr HandTable kHandRise = {
+    "QuorvelStroviOutputRiseEnum", "IQuorvelStroviOutputChannel.OutputRise", {"SLOW", "FAST"}};
 constexpr HandTable kHandDelay = {"VARIANT_BOOL", "IQuorvelStroviOutputs.Delay", {"OFF", "ON"}};
 
 void CheckNames(const HandTable& table, const std::string& name, const std::string& key) {
@@ -109,9 +110,10 @@ int main(int argc, char** argv) {
          HandValueToKeyword(kHandDelay, kBoolName, kDelayKey, VARIANT_TRUE)},
         {ReplyToValue(kBoolName, kDelayKey, "OFF\n"), HandReplyToValue(kHandDelay, kBoolName, kDelayKey, "OFF\n")},
     };
-    std::printf("%d rounds per case; ns per call: median (fastest..slowest round); heap allocations per call;\n"
-                "ratio of the medians to the hand-written conversion\n",
-                rounds);
+    std::printf(
+        "%d rounds per case; ns per call: median (fastest..slowest round); heap allocations per call;\n"
+        "ratio of the medians to the hand-written conversion\n",
+        rounds);
     for (const auto& c : cases) {
         const BenchFigures figures = MeasureBench(c.bench, rounds);
         const BenchFigures baseline = MeasureBench(c.baseline, rounds);

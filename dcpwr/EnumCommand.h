@@ -57,6 +57,7 @@ private:
 
 // A table for the model or family from its entries. Raises std::bad_alloc.
 template <class T>
-std::unique_ptr<CEnumCommand<T>> MakeEnumCommand(std::string model, std::initializer_list<EnumCommandEntry<T>> entries) {
+std::unique_ptr<CEnumCommand<T>> MakeEnumCommand(std::string model,
+                                                 std::initializer_list<EnumCommandEntry<T>> entries) {
     return std::make_unique<CEnumCommand<T>>(std::move(model), entries);
 }

@@ -10,7 +10,7 @@ using ConverterFamily = IEnumCommandConverter* (*)(const std::string& attributeK
 
 struct EnumNames {
     std::string_view names[8];  // up to the first empty one
-    ConverterFamily family;  // null: the type has no keywords
+    ConverterFamily family;     // null: the type has no keywords
 };
 
 // Tried in order; the first row naming the type decides. The short names of the measurement type

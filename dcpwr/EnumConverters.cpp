@@ -14,8 +14,8 @@ bool Selects(const std::string& attributeKey, std::string_view memberKey) {
 
 IEnumCommandConverter* GetIviDCPwrMeasurementTypeConverter(const std::string& attributeKey) {
     if (!Selects(attributeKey, "IIviDCPwrOutput.Measure")) return nullptr;
-    static CEnumCommandConverter<long> converter(MakeEnumCommand<long>(
-        "", {{IviDCPwrMeasurementCurrent, {"CURR"}}, {IviDCPwrMeasurementVoltage, {"VOLT"}}}));
+    static CEnumCommandConverter<long> converter(
+        MakeEnumCommand<long>("", {{IviDCPwrMeasurementCurrent, {"CURR"}}, {IviDCPwrMeasurementVoltage, {"VOLT"}}}));
     return &converter;
 }
 
@@ -28,24 +28,24 @@ IEnumCommandConverter* GetMeasurementTypeConverter(const std::string& attributeK
 
 IEnumCommandConverter* GetOutputPriorityConverter(const std::string& attributeKey) {
     if (!Selects(attributeKey, "IQuorvelStroviOutputChannel.OutputPriority")) return nullptr;
-    static CEnumCommandConverter<long> converter(
-        MakeEnumCommand<long>("", {{QuorvelStroviOutputPriorityConstantCurrent, {"CC"}},
-                                   {QuorvelStroviOutputPriorityConstantVoltage, {"CV"}}}));
+    static CEnumCommandConverter<long> converter(MakeEnumCommand<long>(
+        "",
+        {{QuorvelStroviOutputPriorityConstantCurrent, {"CC"}}, {QuorvelStroviOutputPriorityConstantVoltage, {"CV"}}}));
     return &converter;
 }
 
 IEnumCommandConverter* GetOutputProtectionIsolateConverter(const std::string& attributeKey) {
     if (!Selects(attributeKey, "IQuorvelStroviOutputs.OutputProtectionIsolate")) return nullptr;
-    static CEnumCommandConverter<long> converter(
-        MakeEnumCommand<long>("", {{QuorvelStroviOutputProtectionIsolateSelf, {"SELF"}},
-                                   {QuorvelStroviOutputProtectionIsolateAll, {"ALL"}}}));
+    static CEnumCommandConverter<long> converter(MakeEnumCommand<long>(
+        "",
+        {{QuorvelStroviOutputProtectionIsolateSelf, {"SELF"}}, {QuorvelStroviOutputProtectionIsolateAll, {"ALL"}}}));
     return &converter;
 }
 
 IEnumCommandConverter* GetOutputRiseConverter(const std::string& attributeKey) {
     if (!Selects(attributeKey, "IQuorvelStroviOutputChannel.OutputRise")) return nullptr;
-    static CEnumCommandConverter<long> converter(MakeEnumCommand<long>(
-        "", {{QuorvelStroviOutputRiseSlow, {"SLOW"}}, {QuorvelStroviOutputRiseFast, {"FAST"}}}));
+    static CEnumCommandConverter<long> converter(
+        MakeEnumCommand<long>("", {{QuorvelStroviOutputRiseSlow, {"SLOW"}}, {QuorvelStroviOutputRiseFast, {"FAST"}}}));
     return &converter;
 }
 

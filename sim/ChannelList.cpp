@@ -32,7 +32,8 @@ std::optional<std::vector<int>> ParseChannelList(std::string_view text) {
         const std::size_t colon = entry.find(':');
         const std::optional<int> first = ParseChannelNumber(entry.substr(0, colon));
         if (!first) return std::nullopt;
-        const std::optional<int> last = colon == std::string_view::npos ? first : ParseChannelNumber(entry.substr(colon + 1));
+        const std::optional<int> last =
+            colon == std::string_view::npos ? first : ParseChannelNumber(entry.substr(colon + 1));
         if (!last) return std::nullopt;
         const int step = *last < *first ? -1 : 1;
         for (int channel = *first;; channel += step) {

@@ -64,8 +64,11 @@ void AddOutputCommands(CommandTable& table) {
     AddKeywordSetting(table, "OUTPut:PROTection:ISOlation",
                       [](PowerSupply& supply) -> int& { return supply.Outputs().isolation; }, {"SELF", "ALL"});
     AddNumberSetting(
-        table, "OUTPut:PROTection:WDOG", [](PowerSupply& supply) -> double& { return supply.Outputs().watchdogSeconds; },
-        [](const PowerSupply&) { return NumberLimits{0.0, kWatchdogMax, 0.0}; });
+        table, "OUTPut:PROTection:WDOG",
+        [](PowerSupply& supply) -> double& { return supply.Outputs().watchdogSeconds; },
+        [](const PowerSupply&) {
+            return NumberLimits{0.0, kWatchdogMax, 0.0};
+        });
 }
 
 }  // namespace qvsim

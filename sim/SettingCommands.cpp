@@ -35,7 +35,8 @@ std::optional<double> TakeValue(InstrumentState& state, std::string_view text, c
     return value;
 }
 
-std::optional<int> TakeKeyword(InstrumentState& state, std::string_view text, const std::vector<std::string>& keywords) {
+std::optional<int> TakeKeyword(InstrumentState& state, std::string_view text,
+                               const std::vector<std::string>& keywords) {
     const std::optional<int> keyword = ParseKeyword(text, keywords);
     if (!keyword) state.PushError(kIllegalParameterValue);
     return keyword;
@@ -51,7 +52,7 @@ std::optional<double> TakeLimit(InstrumentState& state, std::string_view text, c
 }  // namespace
 
 std::optional<std::vector<std::string_view>> TakeParameters(InstrumentState& state, std::string_view parameters,
-                                                             std::size_t min, std::size_t max) {
+                                                            std::size_t min, std::size_t max) {
     std::vector<std::string_view> split = SplitParameters(parameters);
     if (split.size() < min) {
         state.PushError(kMissingParameter);
@@ -66,16 +67,17 @@ std::optional<std::vector<std::string_view>> TakeParameters(InstrumentState& sta
 
 void AddChannelNumberSetting(CommandTable& table, std::string_view header, double OutputChannel::*setting,
                              LimitsOf limits) {
-    table.Add(header, [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
-        const auto split = TakeParameters(state, parameters, 2, 2);
-        if (!split) return std::nullopt;
-        const auto channels = TakeChannels(state, (*split)[1]);
-        if (!channels) return std::nullopt;
-        const std::optional<double> value = TakeValue(state, (*split)[0], limits(state.Supply()));
-        if (!value) return std::nullopt;
-        for (int channel : *channels) state.Supply().Channel(channel).*setting = *value;
-        return std::nullopt;
-    });
+    table.Add(header,
+              [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
+                  const auto split = TakeParameters(state, parameters, 2, 2);
+                  if (!split) return std::nullopt;
+                  const auto channels = TakeChannels(state, (*split)[1]);
+                  if (!channels) return std::nullopt;
+                  const std::optional<double> value = TakeValue(state, (*split)[0], limits(state.Supply()));
+                  if (!value) return std::nullopt;
+                  for (int channel : *channels) state.Supply().Channel(channel).*setting = *value;
+                  return std::nullopt;
+              });
     table.Add(std::string(header) + "?",
               [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
                   const auto split = TakeParameters(state, parameters, 1, 2);
@@ -96,38 +98,41 @@ void AddChannelNumberSetting(CommandTable& table, std::string_view header, doubl
 
 void AddChannelKeywordSetting(CommandTable& table, std::string_view header, int OutputChannel::*setting,
                               std::vector<std::string> keywords) {
-    table.Add(header, [setting, keywords](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
-        const auto split = TakeParameters(state, parameters, 2, 2);
-        if (!split) return std::nullopt;
-        const auto channels = TakeChannels(state, (*split)[1]);
-        if (!channels) return std::nullopt;
-        const std::optional<int> keyword = TakeKeyword(state, (*split)[0], keywords);
-        if (!keyword) return std::nullopt;
-        for (int channel : *channels) state.Supply().Channel(channel).*setting = *keyword;
-        return std::nullopt;
-    });
-    table.Add(std::string(header) + "?",
+    table.Add(header,
               [setting, keywords](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
-                  const auto split = TakeParameters(state, parameters, 1, 1);
+                  const auto split = TakeParameters(state, parameters, 2, 2);
                   if (!split) return std::nullopt;
-                  const auto channels = TakeChannels(state, split->front());
+                  const auto channels = TakeChannels(state, (*split)[1]);
                   if (!channels) return std::nullopt;
-                  std::vector<std::string> replies;
-                  for (int channel : *channels)
-                      replies.push_back(keywords.at(static_cast<std::size_t>(state.Supply().Channel(channel).*setting)));
-                  return JoinReplies(replies);
+                  const std::optional<int> keyword = TakeKeyword(state, (*split)[0], keywords);
+                  if (!keyword) return std::nullopt;
+                  for (int channel : *channels) state.Supply().Channel(channel).*setting = *keyword;
+                  return std::nullopt;
               });
+    table.Add(
+        std::string(header) + "?",
+        [setting, keywords](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
+            const auto split = TakeParameters(state, parameters, 1, 1);
+            if (!split) return std::nullopt;
+            const auto channels = TakeChannels(state, split->front());
+            if (!channels) return std::nullopt;
+            std::vector<std::string> replies;
+            for (int channel : *channels)
+                replies.push_back(keywords.at(static_cast<std::size_t>(state.Supply().Channel(channel).*setting)));
+            return JoinReplies(replies);
+        });
 }
 
 void AddNumberSetting(CommandTable& table, std::string_view header, std::function<double&(PowerSupply&)> setting,
                       LimitsOf limits) {
-    table.Add(header, [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
-        const auto split = TakeParameters(state, parameters, 1, 1);
-        if (!split) return std::nullopt;
-        const std::optional<double> value = TakeValue(state, split->front(), limits(state.Supply()));
-        if (value) setting(state.Supply()) = *value;
-        return std::nullopt;
-    });
+    table.Add(header,
+              [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
+                  const auto split = TakeParameters(state, parameters, 1, 1);
+                  if (!split) return std::nullopt;
+                  const std::optional<double> value = TakeValue(state, split->front(), limits(state.Supply()));
+                  if (value) setting(state.Supply()) = *value;
+                  return std::nullopt;
+              });
     table.Add(std::string(header) + "?",
               [setting, limits](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
                   const auto split = TakeParameters(state, parameters, 0, 1);
@@ -141,13 +146,14 @@ void AddNumberSetting(CommandTable& table, std::string_view header, std::functio
 
 void AddKeywordSetting(CommandTable& table, std::string_view header, std::function<int&(PowerSupply&)> setting,
                        std::vector<std::string> keywords) {
-    table.Add(header, [setting, keywords](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
-        const auto split = TakeParameters(state, parameters, 1, 1);
-        if (!split) return std::nullopt;
-        const std::optional<int> keyword = TakeKeyword(state, split->front(), keywords);
-        if (keyword) setting(state.Supply()) = *keyword;
-        return std::nullopt;
-    });
+    table.Add(header,
+              [setting, keywords](InstrumentState& state, std::string_view parameters) -> std::optional<std::string> {
+                  const auto split = TakeParameters(state, parameters, 1, 1);
+                  if (!split) return std::nullopt;
+                  const std::optional<int> keyword = TakeKeyword(state, split->front(), keywords);
+                  if (keyword) setting(state.Supply()) = *keyword;
+                  return std::nullopt;
+              });
     table.Add(std::string(header) + "?",
               WithoutParameters([setting, keywords](InstrumentState& state) -> std::optional<std::string> {
                   return keywords.at(static_cast<std::size_t>(setting(state.Supply())));

@@ -40,6 +40,6 @@ void AddSwitchSetting(CommandTable& table, std::string_view header, std::functio
 // The parameters of a unit when there are from min to max of them; otherwise pushes "Missing
 // parameter" or "Parameter not allowed" and answers nothing.
 std::optional<std::vector<std::string_view>> TakeParameters(InstrumentState& state, std::string_view parameters,
-                                                             std::size_t min, std::size_t max);
+                                                            std::size_t min, std::size_t max);
 
 }  // namespace qvsim

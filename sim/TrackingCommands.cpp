@@ -73,21 +73,29 @@ void AddTrackingCommands(CommandTable& table) {
                   return FormatNumber(tracking.baseVoltage) + "," + FormatNumber(tracking.baseCurrent);
               }));
     AddNumberSetting(
-        table, "TRACk:ABSolute:VOLTage", [](PowerSupply& supply) -> double& { return supply.TrackingSettings().absoluteVoltage; },
+        table, "TRACk:ABSolute:VOLTage",
+        [](PowerSupply& supply) -> double& { return supply.TrackingSettings().absoluteVoltage; },
         [](const PowerSupply& supply) {
             return NumberLimits{-supply.Ratings().voltageMax, supply.Ratings().voltageMax, 0.0};
         });
     AddNumberSetting(
-        table, "TRACk:ABSolute:CURRent", [](PowerSupply& supply) -> double& { return supply.TrackingSettings().absoluteCurrent; },
+        table, "TRACk:ABSolute:CURRent",
+        [](PowerSupply& supply) -> double& { return supply.TrackingSettings().absoluteCurrent; },
         [](const PowerSupply& supply) {
             return NumberLimits{-supply.Ratings().currentMax, supply.Ratings().currentMax, 0.0};
         });
     AddNumberSetting(
-        table, "TRACk:RATio:VOLTage", [](PowerSupply& supply) -> double& { return supply.TrackingSettings().ratioVoltage; },
-        [](const PowerSupply&) { return NumberLimits{0.0, kRatioMax, 1.0}; });
+        table, "TRACk:RATio:VOLTage",
+        [](PowerSupply& supply) -> double& { return supply.TrackingSettings().ratioVoltage; },
+        [](const PowerSupply&) {
+            return NumberLimits{0.0, kRatioMax, 1.0};
+        });
     AddNumberSetting(
-        table, "TRACk:RATio:CURRent", [](PowerSupply& supply) -> double& { return supply.TrackingSettings().ratioCurrent; },
-        [](const PowerSupply&) { return NumberLimits{0.0, kRatioMax, 1.0}; });
+        table, "TRACk:RATio:CURRent",
+        [](PowerSupply& supply) -> double& { return supply.TrackingSettings().ratioCurrent; },
+        [](const PowerSupply&) {
+            return NumberLimits{0.0, kRatioMax, 1.0};
+        });
     table.Add("TRACk:SYNC", SetSync);
     table.Add("TRACk:SYNC?", AnswerSync);
 }

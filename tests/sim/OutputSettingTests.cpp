@@ -84,8 +84,7 @@ TEST_F(OutputSettingTest, LimitsFollowTheModel) {
     } cases[] = {
         {InstrumentModel::VTX20_A2,
          {{"CURR? MIN,(@1);CURR? MAX,(@1)", "0;10.2"}, {"CURR:PROT? MAX,(@2)", "11"}, {"CURR? (@1:2)", "10.2,10.2"}}},
-        {InstrumentModel::VTX20_A3,
-         {{"CURR? MIN,(@1);CURR? MAX,(@1)", "0;6.12"}, {"CURR:PROT? MAX,(@3)", "6.6"}}},
+        {InstrumentModel::VTX20_A3, {{"CURR? MIN,(@1);CURR? MAX,(@1)", "0;6.12"}, {"CURR:PROT? MAX,(@3)", "6.6"}}},
         {InstrumentModel::VTX20_A4,
          {{"VOLT? MIN,(@3);VOLT? MAX,(@3)", "0;20.5"},
           {"VOLT:PROT? MIN,(@1);VOLT:PROT? MAXIMUM,(@1);VOLT:PROT? DEF,(@1)", "0.5;22.5;22.5"},
@@ -100,7 +99,8 @@ TEST_F(OutputSettingTest, LimitsFollowTheModel) {
     }
     sim.SetModel(InstrumentModel::VTX20_A4);
     Run("VOLT MAX,(@1);CURR MIN,(@2);VOLT:PROT MIN,(@3);OUTP:PROT:WDOG MAX");
-    ExpectReplies({{"VOLT? (@1)", "20.5"}, {"CURR? (@2)", "0"}, {"VOLT:PROT? (@3)", "0.5"}, {"OUTP:PROT:WDOG?", "3600"}});
+    ExpectReplies(
+        {{"VOLT? (@1)", "20.5"}, {"CURR? (@2)", "0"}, {"VOLT:PROT? (@3)", "0.5"}, {"OUTP:PROT:WDOG?", "3600"}});
     Run("VOLT DEF,(@1)");
     ExpectReplies({{"VOLT? (@1)", "0"}});
     EXPECT_EQ(sim.Errors(), Errors{});

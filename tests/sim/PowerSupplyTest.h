@@ -20,12 +20,11 @@ struct Exchange {
 class PowerSupplyTest : public InstrumentTest {
 protected:
     // Sends the commands and waits until they ran (an "*OPC?" rides along).
-    void Run(std::string_view commands) {
-        EXPECT_EQ(Query(std::string(commands) + ";*OPC?"), "1") << commands;
-    }
+    void Run(std::string_view commands) { EXPECT_EQ(Query(std::string(commands) + ";*OPC?"), "1") << commands; }
 
     void ExpectReplies(const std::vector<Exchange>& exchanges) {
-        for (const Exchange& exchange : exchanges) EXPECT_EQ(Query(exchange.message), exchange.reply) << exchange.message;
+        for (const Exchange& exchange : exchanges)
+            EXPECT_EQ(Query(exchange.message), exchange.reply) << exchange.message;
     }
 
     // All the exchanges as one message, whose reply joins theirs.
