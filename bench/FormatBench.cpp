@@ -1,50 +1,18 @@
 // Command formatting speed: FormatToString of the DC power command formats, and the write
-// tokeniser alone, in nanoseconds and heap allocations per call. Each case runs in several
-// timed rounds; the median round is reported with the fastest and slowest beside it.
+// tokeniser alone, in nanoseconds and heap allocations per call.
 //
 //     format_bench.exe [rounds]
 #include <windows.h>
 #include <oleauto.h>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "BenchHarness.h"
 #include "core/IEnumFormatter.h"
 #include "formattedio/FormatToString.h"
 #include "formattedio/FormatTokenizer.h"
-
-namespace {
-
-// Heap allocations of this program, counted by the replaced operator new below.
-std::size_t allocationCount = 0;
-
-void* Allocate(std::size_t size) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-    if (void* memory = Allocate(size)) return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -71,11 +39,6 @@ std::string Quoted(const char* format) {
     return text + "\"";
 }
 
-struct BenchCase {
-    std::string name;
-    std::function<void()> call;
-};
-
 // A member body's call: a new command string each time.
 template <class... A>
 BenchCase Command(const char* format, A... args) {
@@ -96,40 +59,10 @@ BenchCase Tokenize(const char* format) {
             }};
 }
 
-struct Figures {
-    double medianNs, fastestNs, slowestNs, allocations;
-};
-
-Figures Measure(const BenchCase& bench, int rounds) {
-    using Clock = std::chrono::steady_clock;
-    // Enough calls that a round lasts about 20 ms.
-    long calls = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (long i = 0; i < calls; ++i) bench.call();
-        if (Clock::now() - start > std::chrono::milliseconds(20) || calls > (1L << 26)) break;
-        calls *= 2;
-    }
-    std::vector<double> nanoseconds;
-    std::vector<double> allocations;
-    for (int round = 0; round < rounds; ++round) {
-        const std::size_t allocationsBefore = allocationCount;
-        const auto start = Clock::now();
-        for (long i = 0; i < calls; ++i) bench.call();
-        const auto elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        nanoseconds.push_back(elapsed / static_cast<double>(calls));
-        allocations.push_back(static_cast<double>(allocationCount - allocationsBefore) / static_cast<double>(calls));
-    }
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    std::sort(allocations.begin(), allocations.end());
-    return {nanoseconds[nanoseconds.size() / 2], nanoseconds.front(), nanoseconds.back(),
-            allocations[allocations.size() / 2]};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = BenchRounds(argc, argv);
     const std::vector<BenchCase> cases = {
         Command("VOLT %0.15lg,(@%d)", 5.0, 2),
         Command("VOLT %0.15lg,(@%d)", 12.345678901234, 4),
@@ -148,7 +81,7 @@ int main(int argc, char** argv) {
     std::printf("%d rounds per case; ns per call: median (fastest..slowest round); heap allocations per call\n",
                 rounds);
     for (const BenchCase& bench : cases) {
-        const Figures figures = Measure(bench, rounds);
+        const BenchFigures figures = MeasureBench(bench, rounds);
         std::printf("%-76s %6.0f ns (%6.0f..%6.0f) %5.2f alloc\n", bench.name.c_str(), figures.medianNs,
                     figures.fastestNs, figures.slowestNs, figures.allocations);
     }

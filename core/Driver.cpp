@@ -143,12 +143,6 @@ const CCallContext* CDriver::GetCallContext() {
     return m_callContexts.back();
 }
 
-HRESULT CDriver::ValueToCommand(const std::string&, long, std::string&) { return E_NOTIMPL; }
-
-HRESULT CDriver::CommandToValue(const std::string&, const std::string&, long&) { return E_NOTIMPL; }
-
-long CDriver::GetMaxCommandLength(const std::string&) { return 0; }
-
 void CDriver::PushCallContext(const CCallContext* context) {
     // Room for the usual nesting is taken at once and given back when the stack empties.
     constexpr std::size_t usualDepth = 10;

@@ -22,6 +22,17 @@ bool CModelFamilyMap::IsModelInFamily(std::string_view model, std::string_view f
     return models && models->Find(model);
 }
 
+std::vector<std::string> CModelFamilyMap::GetFamilyModels(std::string_view family) const {
+    std::vector<std::string> models;
+    if (const atl::CStringKeyedMap<std::string>* members = m_families.Find(family)) {
+        members->ForEach([&models](const std::string& model, const std::string&) {
+            models.push_back(model);
+            return true;
+        });
+    }
+    return models;
+}
+
 const CModelFamilyMap& GetModelFamilyMap() {
     static const CModelFamilyMap map;
     return map;

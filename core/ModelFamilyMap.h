@@ -3,6 +3,7 @@
 // process, built on first use and read-only afterwards. Names are compared exactly.
 #include <string>
 #include <string_view>
+#include <vector>
 #include "StringKeyedMap.h"
 
 class CModelFamilyMap {
@@ -13,6 +14,8 @@ public:
 
     bool IsKnownModel(std::string_view model) const;
     bool IsModelInFamily(std::string_view model, std::string_view family) const;
+    // The models of the family in the map's walk order; none when the name is no family.
+    std::vector<std::string> GetFamilyModels(std::string_view family) const;
 
 private:
     void Add(std::string_view model, std::string_view family);

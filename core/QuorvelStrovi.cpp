@@ -1,6 +1,7 @@
 #include "core/QuorvelStrovi.h"
 #include <array>
 #include <cstring>
+#include <utility>
 #include "ComPtr.h"
 #include "TypeLibRegistration.h"
 #include "core/AnsiText.h"
@@ -94,14 +95,11 @@ HRESULT QuorvelStrovi::GetRepCapNames(const std::string& className, std::vector<
     atl::CComBSTR model;
     HRESULT hr = CDriver::get_InstrumentModel(&model);
     if (FAILED(hr)) return hr;
-    const std::string narrowModel = WideToAnsi(model.View());
-    for (const ModelChannels& entry : ModelChannelCounts) {
-        if (narrowModel != entry.model) continue;
-        for (long channel = 1; channel <= entry.channels; ++channel)
-            names.push_back(QuorvelStroviOutputChannel::GetRepCapName() + std::to_string(channel));
-        return S_OK;
-    }
-    return E_FAIL;
+    const ModelChannels* channels = FindModelChannels(WideToAnsi(model.View()));
+    // An unknown model fails without error information; the caller discards the names.
+    if (!channels) return E_FAIL;
+    for (std::string& name : ChannelNames(*channels)) names.push_back(std::move(name));
+    return S_OK;
 }
 
 CVisaComSession& QuorvelStrovi::GetVisaComSession() { return m_session; }

@@ -5,13 +5,21 @@
 namespace qvsim {
 
 void CommandTable::Add(std::string_view pattern, CommandHandler handler) {
+    AddWithSuffix(pattern, [handler = std::move(handler)](InstrumentState& state, unsigned,
+                                                          std::string_view parameters) {
+        return handler(state, parameters);
+    });
+}
+
+void CommandTable::AddWithSuffix(std::string_view pattern, SuffixedCommandHandler handler) {
     m_rows.push_back({HeaderPattern(pattern), std::move(handler)});
 }
 
 std::optional<std::string> CommandTable::Execute(InstrumentState& state, std::string_view unit) const {
     const ProgramUnit parsed = ParseProgramUnit(unit);
     for (const Row& row : m_rows) {
-        if (row.pattern.Matches(parsed.header)) return row.handler(state, parsed.parameters);
+        if (const std::optional<unsigned> suffix = row.pattern.Match(parsed.header))
+            return row.handler(state, *suffix, parsed.parameters);
     }
     state.PushError(kUndefinedHeader);
     return std::nullopt;

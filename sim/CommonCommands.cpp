@@ -13,8 +13,10 @@ void AddCommonCommands(CommandTable& table) {
     table.Add("*ESR?", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
                   return std::to_string(state.ReadEventStatus());
               }));
-    // A reset restores device settings only; the status register and the error queue stay.
-    table.Add("*RST", WithoutParameters([](InstrumentState&) -> std::optional<std::string> {
+    // A reset restores the output settings only; the status register, the error queue and the
+    // loads stay.
+    table.Add("*RST", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
+                  state.Supply().Reset();
                   return std::nullopt;
               }));
     // Every operation completes before the next unit runs.

@@ -1,5 +1,6 @@
 #pragma once
-// The instrument models the simulator answers as, and the identity each one reports.
+// The instrument models the simulator answers as, the identity each one reports, and what its
+// outputs can do.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,19 @@ std::string_view ModelName(InstrumentModel model);
 std::optional<InstrumentModel> ModelFromName(std::string_view name);
 // The "*IDN?" reply of the model: manufacturer, model, serial number and firmware revision.
 std::string DefaultIdentity(InstrumentModel model);
+
+// The ratings of every output of a model, in volts and amperes. Settings go from 0 to their
+// maximum, except the overvoltage protection, which starts at its minimum.
+struct OutputRatings {
+    double voltageMax;
+    double currentMax;
+    double overvoltageMin;
+    double overvoltageMax;
+    double overcurrentMax;
+};
+
+// 2, 3 or 4.
+int OutputCount(InstrumentModel model);
+OutputRatings Ratings(InstrumentModel model);
 
 }  // namespace qvsim

@@ -2,7 +2,12 @@
 
 namespace qvsim {
 
-InstrumentState::InstrumentState(std::string identity) : m_identity(std::move(identity)) {}
+InstrumentState::InstrumentState(InstrumentModel model) : m_identity(DefaultIdentity(model)), m_supply(model) {}
+
+void InstrumentState::SetModel(InstrumentModel model) {
+    m_identity = DefaultIdentity(model);
+    m_supply = PowerSupply(model);
+}
 
 void InstrumentState::PushError(const ScpiError& error) {
     if (error.code == 0) return;

@@ -13,8 +13,14 @@ struct ScpiError {
 };
 
 inline const ScpiError kNoError{0, "No error"};
+inline const ScpiError kDataTypeError{-104, "Data type error"};
 inline const ScpiError kParameterNotAllowed{-108, "Parameter not allowed"};
+inline const ScpiError kMissingParameter{-109, "Missing parameter"};
 inline const ScpiError kUndefinedHeader{-113, "Undefined header"};
+inline const ScpiError kHeaderSuffixOutOfRange{-114, "Header suffix out of range"};
+inline const ScpiError kSettingsConflict{-221, "Settings conflict"};
+inline const ScpiError kDataOutOfRange{-222, "Data out of range"};
+inline const ScpiError kIllegalParameterValue{-224, "Illegal parameter value"};
 inline const ScpiError kQueueOverflow{-350, "Queue overflow"};
 inline const ScpiError kQueryInterrupted{-410, "Query INTERRUPTED"};
 

@@ -4,8 +4,13 @@
 #include <optional>
 #include <utility>
 #include "CommonCommands.h"
+#include "MeasureCommands.h"
+#include "OutputCommands.h"
 #include "ProgramMessage.h"
+#include "SourceCommands.h"
+#include "StatusCommands.h"
 #include "SystemCommands.h"
+#include "TrackingCommands.h"
 
 namespace qvsim {
 
@@ -20,9 +25,14 @@ std::string RuleKey(std::string_view unit) {
 }  // namespace
 
 SimulatedInstrument::SimulatedInstrument(InstrumentModel model)
-    : m_initialModel(model), m_state(DefaultIdentity(model)), m_server(*this) {
+    : m_initialModel(model), m_state(model), m_server(*this) {
     AddCommonCommands(m_commands);
     AddSystemCommands(m_commands);
+    AddSourceCommands(m_commands);
+    AddOutputCommands(m_commands);
+    AddMeasureCommands(m_commands);
+    AddStatusCommands(m_commands);
+    AddTrackingCommands(m_commands);
 }
 
 SimulatedInstrument::~SimulatedInstrument() { m_server.Stop(); }
@@ -33,7 +43,7 @@ void SimulatedInstrument::Stop() { m_server.Stop(); }
 
 void SimulatedInstrument::SetModel(InstrumentModel model) {
     std::lock_guard lock(m_mutex);
-    m_state.SetIdentity(DefaultIdentity(model));
+    m_state.SetModel(model);
 }
 
 void SimulatedInstrument::SetIdentity(std::string reply) {
@@ -51,9 +61,20 @@ void SimulatedInstrument::PushError(int code, std::string text) {
     m_state.PushError({code, std::move(text)});
 }
 
+void SimulatedInstrument::SetLoad(int channel, double ohms) {
+    std::lock_guard lock(m_mutex);
+    m_state.Supply().Channel(channel).loadOhms = ohms;
+    m_state.Supply().Settle();
+}
+
+OutputChannel SimulatedInstrument::Output(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.Supply().Channel(channel);
+}
+
 void SimulatedInstrument::Reset() {
     std::lock_guard lock(m_mutex);
-    m_state = InstrumentState(DefaultIdentity(m_initialModel));
+    m_state = InstrumentState(m_initialModel);
     m_rules.clear();
     m_received.clear();
     m_replyWithheld = false;
@@ -168,6 +189,7 @@ Response SimulatedInstrument::OnMessage(std::string_view message) {
             if (rule->raw || rule->text) continue;
         }
         if (std::optional<std::string> reply = m_commands.Execute(m_state, unit)) replies.push_back(std::move(*reply));
+        m_state.Supply().Settle();
     }
 
     if (raw) {

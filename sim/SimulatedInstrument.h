@@ -14,6 +14,7 @@
 #include "InstrumentModel.h"
 #include "InstrumentState.h"
 #include "LoopbackServer.h"
+#include "PowerSupply.h"
 #include "ReplyRule.h"
 #include "ScpiError.h"
 
@@ -30,7 +31,8 @@ public:
     unsigned short Start(unsigned short port = 0);
     void Stop();
 
-    // Answers "*IDN?" with the model's default identity from now on.
+    // Answers "*IDN?" with the model's default identity from now on, and has the model's outputs,
+    // at their default settings and without loads.
     void SetModel(InstrumentModel model);
     // The whole "*IDN?" reply.
     void SetIdentity(std::string reply);
@@ -38,8 +40,15 @@ public:
     void SetSelfTestResult(int result);
     // Queues an error and sets its event status bit, as if a command had caused it.
     void PushError(int code, std::string text);
-    // Back to the state after construction: the constructor's model, no errors, an empty event
-    // status register, no reply rules, an empty log. The connection stays.
+    // Connects a resistance in ohms across the output of the channel (1 to the model's count);
+    // infinity leaves it open, as after construction. Kept by "*RST". Throws std::out_of_range
+    // for a channel the model lacks.
+    void SetLoad(int channel, double ohms);
+    // The settings, load and protection state of the channel; throws as SetLoad.
+    OutputChannel Output(int channel) const;
+    // Back to the state after construction: the constructor's model with its outputs at their
+    // defaults and without loads, no errors, an empty event status register, no reply rules, an
+    // empty log. The connection stays.
     void Reset();
 
     // Reply rules, keyed by a program message unit as the client sends it ("*IDN?", "VOLT? (@1)"),

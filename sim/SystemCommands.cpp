@@ -1,4 +1,5 @@
 #include "SystemCommands.h"
+#include "SettingCommands.h"
 
 namespace qvsim {
 
@@ -6,6 +7,7 @@ void AddSystemCommands(CommandTable& table) {
     table.Add(":SYSTem:ERRor?", WithoutParameters([](InstrumentState& state) -> std::optional<std::string> {
                   return FormatErrorReply(state.PopError());
               }));
+    AddChannelKeywordSetting(table, "SYSTem:CONFigure:STARtup:PRIority", &OutputChannel::priority, {"CC", "CV"});
 }
 
 }  // namespace qvsim

@@ -1,5 +1,6 @@
 #pragma once
-// The SCPI system subsystem: ":SYSTem:ERRor?".
+// The SCPI system subsystem: ":SYSTem:ERRor?" and the start-up priority of each channel,
+// "SYSTem:CONFigure:STARtup:PRIority" CC|CV.
 #include "CommandTable.h"
 
 namespace qvsim {
