@@ -1,10 +1,12 @@
 #pragma once
 // The frame of every COM member of the configuration-store stand-in: the call goes into the
 // store's log, an injected failure answers instead of the member, and a failure raised by the
-// body becomes the member's HRESULT.
+// body becomes the member's HRESULT. Every failure leaves error information on the thread, as a
+// real server's would ("Failure injected for <member>." or "<member> failed.").
 #include <windows.h>
 #include <oleauto.h>
 #include <memory>
+#include <string>
 #include <string_view>
 #include "ComBSTR.h"
 #include "ComException.h"
@@ -16,13 +18,27 @@ namespace iviconfig {
 
 using StoreReference = std::shared_ptr<CStoreContents>;
 
+void SetFailureInfo(const std::wstring& description) noexcept;
+
 template <class Body>
 HRESULT RunMember(CStoreContents& store, const wchar_t* member, Body&& body) noexcept {
-    return atl::ComGuard([&]() -> HRESULT {
+    bool injected = false;
+    const HRESULT hr = atl::ComGuard([&]() -> HRESULT {
         store.Log(member);
-        if (HRESULT injected = store.InjectedFailure(member); FAILED(injected)) return injected;
+        if (HRESULT failure = store.InjectedFailure(member); FAILED(failure)) {
+            injected = true;
+            return failure;
+        }
         return body();
     });
+    if (FAILED(hr)) {
+        atl::ComGuard([&] {
+            SetFailureInfo(injected ? std::wstring(L"Failure injected for ") + member + L"."
+                                    : std::wstring(member) + L" failed.");
+            return S_OK;
+        });
+    }
+    return hr;
 }
 
 // Checks an [out] pointer and clears what it points to.
