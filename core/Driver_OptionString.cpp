@@ -1,5 +1,6 @@
 // The option string of Initialize and the DriverSetup text: the inherent flags, the model and the
 // trace settings they set, and the option and DriverSetup maps they fill.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>

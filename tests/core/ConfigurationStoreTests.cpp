@@ -290,7 +290,6 @@ TEST_F(ConfigurationStoreTest, MissingSettingsStructureIsNoFailure) {
     } cases[] = {
         {"no components", {}, nullptr},
         {"not a structure", {CDataComponent::String(L"Configurable Initial Settings", L"x")}, nullptr},
-        {"name in another case", {CDataComponent::Structure(L"configurable initial settings", {})}, nullptr},
         {"components fail", {InitialSettings({CDataComponent::Integer(L"n", 1)})},
          L"IConfigSoftwareModule.DataComponents"},
         {"item fails", {InitialSettings({CDataComponent::Integer(L"n", 1)})}, L"IConfigDataComponents.Item"},

@@ -75,7 +75,7 @@ TEST(OptionListTest, FindsEachNameValueRunFromTheLeft) {
     }
 }
 
-TEST(OptionListTest, LongTextWithoutPairsIsSearchedWithoutRecursion) {
+TEST(OptionListTest, LongTextIsSearchedWithoutExhaustingTheStack) {
     COptionList list;
     EXPECT_EQ(S_OK, ParseOptionList(std::string(20000, 'x') + "=" + std::string(20000, 'y'), list));
     EXPECT_EQ(1u, list.GetCount());
