@@ -1,16 +1,11 @@
 #include "core/Driver.h"
-#include <cctype>
 #include "ComBSTR.h"
 #include "ComException.h"
 #include "core/AnsiText.h"
 #include "core/IErrorReporter.h"
+#include "core/TextCase.h"
 
 namespace {
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Lookup(const atl::CStringKeyedMap<std::string>& map, const std::string& key) {
     const std::string* found = map.Find(key);
@@ -103,10 +98,12 @@ bool CDriver::GetConfigurableInitialSetting(const std::string& name, VARIANT& va
 }
 
 std::string CDriver::GetPhysicalName(const std::string& virtualName) {
+    // A qualified name ("rc!!name") loses its qualifier also when it is not mapped, so that the
+    // names get_Name hands out find their channels again.
     const std::string* mapped = m_virtualNames.Find(LowerCase(virtualName));
-    if (!mapped) return virtualName;
-    const std::size_t separator = mapped->find("!!");
-    return separator == std::string::npos ? *mapped : mapped->substr(separator + 2);
+    const std::string& physicalName = mapped ? *mapped : virtualName;
+    const std::size_t separator = physicalName.find("!!");
+    return separator == std::string::npos ? physicalName : physicalName.substr(separator + 2);
 }
 
 std::string CDriver::GetVirtualName(const std::string& physicalName) {

@@ -16,6 +16,8 @@
 #include "core/TraceWriter.h"
 #include "ComVariant.h"
 
+struct IConfigDriverSession;
+
 class CDriver : public CNode, public IEnumFormatter {
 public:
     // Raises the Win32 error when the call-context lock cannot be made.
@@ -41,8 +43,8 @@ public:
     bool GetConfigurableInitialSetting(const std::string& name, long& value) override;
     bool GetConfigurableInitialSetting(const std::string& name, std::string& value) override;
     bool GetConfigurableInitialSetting(const std::string& name, VARIANT& value) override;
-    // The configuration store's physical name of a virtual name; a mapped value "rc!!name" gives
-    // the text after the first "!!". Unmapped names come back as given.
+    // The configuration store's physical name of a virtual name, unmapped names as given; of a
+    // name "rc!!name", mapped or not, the text after the first "!!".
     std::string GetPhysicalName(const std::string& virtualName) override;
     std::string GetVirtualName(const std::string& physicalName) override;
     // "rc!!physical" when the store lists it, else the physical name.
@@ -130,6 +132,19 @@ public:
     virtual bool IsIdQueryRequested();
 
 protected:
+    // Initialize's configuration step: defaults, then the IVI Configuration Store (a driver session
+    // named by the resource name, or else the driver's software module), then the option string.
+    HRESULT LoadConfiguration(BSTR resourceName, BSTR optionString);
+    // The option string: its DriverSetup part first, then its options in the option list's walk
+    // order; the first failure ends it.
+    HRESULT ApplyOptionString(const std::string& optionString);
+    // Replaces the DriverSetup string and map, then applies the items in walk order.
+    HRESULT ApplyDriverSetup(const std::string& driverSetup);
+    // One option: an inherent flag or any other name, kept in the option map unless refused.
+    HRESULT ProcessInitOption(const std::string& name, const std::string& value);
+    // One DriverSetup item: the model or a trace setting; every item goes into the DriverSetup map.
+    HRESULT ProcessDriverSetupOption(const std::string& name, const std::string& value);
+
     // Inherent flags, then their values after Initialize's configuration, in the same order.
     bool m_cache = false;
     bool m_interchangeCheck = false;
@@ -183,6 +198,9 @@ protected:
     long m_coercionRecordLimit = 0;
 
 private:
+    // The driver session's virtual names, hardware asset, flags and DriverSetup string.
+    HRESULT LoadDriverConfiguration(IConfigDriverSession* session);
+
     std::unique_ptr<CCoercionRecordQueue> m_coercionRecords;
     std::unique_ptr<CTraceWriter> m_traceWriter;
     std::vector<const CCallContext*> m_callContexts;

@@ -127,6 +127,7 @@ TEST_F(DriverLookupTest, NamesMapThroughTheConfigurationStore) {
         {"OutputChannel2", "OutputChannel2", "Out2"},
         {"OUTPUTCHANNEL2", "OUTPUTCHANNEL2", "Out2"},
         {"OutputChannel4", "OutputChannel4", "OutputChannel4"},
+        {"OutputChannel!!OutputChannel2", "OutputChannel2", "OutputChannel!!OutputChannel2"},  // unmapped too
         {"option", "option", "option"},
     };
     for (const auto& c : cases) {

@@ -115,6 +115,17 @@ TEST_F(RepCapTest, IndexNamesAChannelQualifiedByTheConfigurationStore) {
     }
 }
 
+TEST_F(RepCapTest, QualifiedNameHandedOutByIndexFindsItsChannelAgain) {
+    Attach({"OutputChannel1", "OutputChannel2", "OutputChannel3"});
+    driver->m_physicalNames.SetAt("OutputChannel!!OutputChannel2", "OutputChannel");
+    atl::CComBSTR name;
+    ASSERT_EQ(S_OK, driver->GetRepCapItemName(2, &name));
+    EXPECT_EQ("OutputChannel!!OutputChannel2", coretest::Narrow(name));
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(1, ItemIndex(name, hr));
+    EXPECT_EQ(S_OK, hr);
+}
+
 TEST_F(RepCapTest, IndexOutsideTheChannelsIsAnInvalidValue) {
     Attach({"OutputChannel1", "OutputChannel2", "OutputChannel3"});
     for (long index : {0L, -1L, 4L, 0x7FFFFFFFL}) {

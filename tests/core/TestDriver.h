@@ -11,23 +11,40 @@ namespace coretest {
 
 class TestDriver : public QuorvelStrovi {
 public:
+    using CDriver::ApplyDriverSetup;
+    using CDriver::ApplyOptionString;
+    using CDriver::LoadConfiguration;
+    using CDriver::ProcessDriverSetupOption;
+    using CDriver::ProcessInitOption;
     using CDriver::m_cache;
     using CDriver::m_coercionRecordLimit;
     using CDriver::m_defaultModel;
     using CDriver::m_disableTimeout;
+    using CDriver::m_driverSetup;
     using CDriver::m_driverSetupItems;
     using CDriver::m_firmwareRevision;
+    using CDriver::m_initialCache;
+    using CDriver::m_initialInterchangeCheck;
+    using CDriver::m_initialQueryInstrumentStatus;
+    using CDriver::m_initialRangeCheck;
+    using CDriver::m_initialRecordCoercions;
+    using CDriver::m_initialSimulate;
     using CDriver::m_initialized;
+    using CDriver::m_interchangeCheck;
     using CDriver::m_interchangeCheckSupported;
+    using CDriver::m_logicalName;
     using CDriver::m_manufacturer;
     using CDriver::m_model;
+    using CDriver::m_optionString;
     using CDriver::m_options;
     using CDriver::m_physicalNames;
     using CDriver::m_physicalToVirtualNames;
     using CDriver::m_prefix;
     using CDriver::m_queryInstrumentStatus;
     using CDriver::m_rangeCheck;
+    using CDriver::m_recordCoercions;
     using CDriver::m_resetTimeout;
+    using CDriver::m_resourceDescriptor;
     using CDriver::m_selfTestTimeout;
     using CDriver::m_settings;
     using CDriver::m_simulate;
