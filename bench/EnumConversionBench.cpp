@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchHarness.h"
-#include "core/CaseInsensitiveText.h"
+#include "core/TextCase.h"
 #include "core/TextTrim.h"
 #include "dcpwr/EnumCommandConverterLookup.h"
 

@@ -1,6 +1,6 @@
 #include "dcpwr/EnumCommandConverterLookup.h"
 #include <string_view>
-#include "core/CaseInsensitiveText.h"
+#include "core/TextCase.h"
 #include "dcpwr/EnumConverters.h"
 #include "dcpwr/VariantBoolConverter.h"
 

@@ -1,7 +1,7 @@
 #include "dcpwr/EnumConverters.h"
 #include <string_view>
 #include "QuorvelStroviLib.h"
-#include "core/CaseInsensitiveText.h"
+#include "core/TextCase.h"
 #include "dcpwr/EnumCommandConverter.h"
 
 namespace {

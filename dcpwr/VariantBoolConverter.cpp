@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <string_view>
-#include "core/CaseInsensitiveText.h"
+#include "core/TextCase.h"
 #include "dcpwr/EnumCommandConverter.h"
 
 namespace {
