@@ -148,6 +148,32 @@ extern "C" {
 #define IVIDCPWR_ATTR_TRIGGERED_CURRENT_LIMIT (1250102UL)
 #define IVIDCPWR_ATTR_TRIGGERED_VOLTAGE_LEVEL (1250103UL)
 
+/* Attributes by identifier. The selector names output channels for the channel attributes (a
+ * range only when setting; a getter reads the first channel, a setter writes each in turn) and is
+ * ignored by the others; it may be VI_NULL. */
+ViStatus _VI_FUNC qvstrovi_GetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                               ViInt32* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViReal64* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViBoolean* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViSession* AttributeValue);
+/* Text under the IVI-C buffer rule: the size needed when the buffer is VI_NULL, of size 0 or too
+ * small (the text then cut and NUL-terminated), 0 when it fit or the size is negative. */
+ViStatus _VI_FUNC qvstrovi_GetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViInt32 AttributeValueBufferSize, ViChar AttributeValue[]);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                               ViInt32 AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViReal64 AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViBoolean AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViSession AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViConstString AttributeValue);
+
 #ifdef __cplusplus
 }
 #endif

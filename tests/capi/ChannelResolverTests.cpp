@@ -2,17 +2,15 @@
 // outputs collection hands out its attached channels by name.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "CApiTestSupport.h"
 #include "ComBSTR.h"
-#include "ComException.h"
-#include "ComObject.h"
 #include "ComPtr.h"
-#include "TestDriver.h"
+#include "FakeDriver.h"
 #include "capi/ChannelResolver.h"
 #include "capi/ComApartment.h"
-#include "core/CallContext.h"
 #include "core/RepCap.h"
 
 namespace {
@@ -22,40 +20,16 @@ using capitest::TestSession;
 
 constexpr ViStatus S(unsigned long code) { return static_cast<ViStatus>(code); }
 
-// The outputs collection answers get_Item through the driver's channel lookup, inside a call
-// context as a member would.
-class ResolverDriver : public coretest::TestDriver {
-public:
-    HRESULT IQuorvelStroviOutputs_get_Item(BSTR name, IQuorvelStroviOutputChannel** val) override {
-        ++itemCalls;
-        PushCallContext(&context);
-        const HRESULT hr = atl::ComGuard([&] {
-            return GetRepCapItem(atl::CComBSTR(std::wstring_view(name ? name : L"", ::SysStringLen(name))), val);
-        });
-        PopCallContext();
-        return hr;
-    }
-    int itemCalls = 0;
-    CCallContext context{IID_IQuorvelStroviOutputs, "IQuorvelStroviOutputs", "get_Item"};
-};
-
 class ChannelResolverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(S_OK, EnsureComInitialized());
-        atl::CComObject<ResolverDriver>* object = nullptr;
-        ASSERT_EQ(S_OK, atl::CComObject<ResolverDriver>::CreateInstance(&object));
-        driver = object;
-        unknown = object->GetUnknown();
-        driver->m_initialized = true;
-    }
+    void SetUp() override { ASSERT_EQ(S_OK, EnsureComInitialized()); }
     void TearDown() override {
         session.reset();
-        if (driver) driver->DetachChannels();
+        driver.reset();
     }
     void Attach(std::vector<std::string> names) {
-        driver->AttachChannels(names);
-        session = std::make_unique<TestSession>(unknown);
+        driver = std::make_unique<capitest::FakeDriverObject>(names);
+        session = std::make_unique<TestSession>(driver->Unknown());
     }
     ViSession Session() const { return session->Handle(); }
 
@@ -67,7 +41,7 @@ protected:
             atl::CComPtr<IUnknown> identity;
             item.QueryInterface(&identity);
             int found = -1;
-            for (std::size_t index = 0; CRepCap* channel = driver->Channel(index); ++index) {
+            for (std::size_t index = 0; CRepCap* channel = (*driver)->Channel(index); ++index) {
                 atl::CComPtr<IUnknown> candidate;
                 channel->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&candidate));
                 if (candidate.Get() == identity.Get()) found = static_cast<int>(index);
@@ -77,8 +51,7 @@ protected:
         return indexes;
     }
 
-    ResolverDriver* driver = nullptr;
-    atl::CComPtr<IUnknown> unknown;
+    std::unique_ptr<capitest::FakeDriverObject> driver;
     std::unique_ptr<TestSession> session;
 };
 
@@ -117,7 +90,7 @@ TEST_F(ChannelResolverTest, UnknownNameStopsWithTheDriversError) {
     const capitest::SessionError error = ErrorOf(Session());
     EXPECT_EQ(S(0xBFFA0067), error.code);
     EXPECT_EQ(0u, error.text.find("QuorvelStrovi: Unknown physical repeated capability selector."));
-    EXPECT_EQ(2, driver->itemCalls);
+    EXPECT_EQ(2, (*driver)->itemCalls);
 }
 
 TEST_F(ChannelResolverTest, EmptySelectorIsTheDriversToDecide) {
@@ -133,7 +106,7 @@ TEST_F(ChannelResolverTest, SelectorErrorsComeBeforeAnyLookup) {
     EXPECT_EQ(S(0xBFFA0066), ResolveChannels(Session(), "OutputChannel1-OutputChannel2", false, channels));
     EXPECT_EQ(S(0xBFFA0063), ResolveChannels(Session(), "a:b,c", true, channels));
     EXPECT_TRUE(channels.empty());
-    EXPECT_EQ(0, driver->itemCalls);
+    EXPECT_EQ(0, (*driver)->itemCalls);
     // A selector of blanks only names nothing and needs no session.
     EXPECT_EQ(VI_SUCCESS, ResolveChannels(0, "   ", true, channels));
     EXPECT_EQ(S(0xBFFA1190), ResolveChannels(0, "OutputChannel1", true, channels));

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <oleauto.h>
+#include <functional>
+#include <new>
 #include <string>
 #include "CApiTestSupport.h"
 #include "ComBSTR.h"
 #include "ComPtr.h"
 #include "QuorvelStroviLib.h"
+#include "capi/CApiGuard.h"
 #include "capi/StatusConversion.h"
 #include "capi/StatusTables.h"
 #include "core/CallContext.h"
@@ -162,6 +165,24 @@ TEST_F(StatusConversionTest, EveryMessageOfTheRealReporterKeepsItsIdentity) {
         EXPECT_EQ(S(statusOfId(id)), error.code);
         EXPECT_EQ(std::string(description.View().begin(), description.View().end()), error.text);
         EXPECT_EQ(0u, error.text.rfind("QuorvelStrovi: ", 0));
+    }
+}
+
+// What escapes the body of an exported function becomes a status with its text.
+TEST_F(StatusConversionTest, GuardTurnsEscapingFailuresIntoStatuses) {
+    const struct {
+        std::function<ViStatus()> body;
+        ViStatus status;
+        const char* text;
+    } cases[] = {
+        {[]() -> ViStatus { return 5; }, 5, "earlier"},
+        {[]() -> ViStatus { throw std::bad_alloc(); }, S(0xBFFA0056), "Could not allocate necessary memory."},
+        {[]() -> ViStatus { atl::ThrowHResult(E_OUTOFMEMORY); }, S(0xBFFA0056), "Could not allocate necessary memory."},
+        {[]() -> ViStatus { atl::ThrowHResult(E_FAIL); }, S(0xBFFA0000), "Failure cannot recover."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.status, CApiGuard(vi, c.body));
+        EXPECT_EQ(c.text, ErrorOf(vi).text);
     }
 }
 
