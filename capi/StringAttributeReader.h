@@ -5,8 +5,8 @@
 #include <oleauto.h>
 #include "ComBSTR.h"
 #include "ComPtr.h"
-#include "capi/AttributeAccessors.h"
 #include "capi/DriverInterface.h"
+#include "capi/StatusConversion.h"
 #include "capi/StringResult.h"
 
 // The converted status when it is not 0, otherwise the copy's result (0, or the size needed).

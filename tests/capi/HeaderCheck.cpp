@@ -1,6 +1,6 @@
 // The public header alone, as a C++ program sees it; with the session library's header too.
 #include "qvstrovi.h"
-#include "../../platform/ivicsession/IviCSession.h"
+#include "IviCSession.h"
 
 static_assert(sizeof(ViInt32) == 4 && sizeof(ViSession) == 4 && sizeof(ViBoolean) == 2 && sizeof(ViInt64) == 8);
 static_assert(IVI_ERROR_BADLY_FORMED_SELECTOR == static_cast<ViStatus>(0xBFFA0066UL));
