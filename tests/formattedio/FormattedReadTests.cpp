@@ -354,4 +354,67 @@ INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadTableTest,
                                                               Delivery::SmallBuffer, Delivery::TerminatorApart)),
                          RowName);
 
+// Replies longer than the 4096-byte read buffer: numbers and words that straddle its boundary,
+// and a buffer that ends exactly where the reply's data does, its terminator still to come.
+TEST(FormattedReadBoundaryTest, ListStraddlingTheBuffer) {
+    std::string reply;
+    for (int i = 0; i < 1500; ++i) reply += (i ? "," : "") + std::to_string(i * 7);
+    ASSERT_GT(reply.size(), static_cast<std::size_t>(CInstrBuffer::DefaultCapacity));
+    for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
+        CReplySource source(reply, delivery);
+        SAFEARRAY* array = nullptr;
+        int count = 0;
+        ASSERT_EQ(S_OK, Scan(source.buffer, nullptr, "%,#$Sd", &count, &array));
+        EXPECT_EQ(1500, count);
+        long* data = nullptr;
+        ASSERT_EQ(S_OK, ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data)));
+        for (int i = 0; i < 1500; ++i) ASSERT_EQ(i * 7, data[i]) << i;
+        ::SafeArrayUnaccessData(array);
+        ::SafeArrayDestroy(array);
+    }
+}
+
+TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {
+    const std::string word(CInstrBuffer::DefaultCapacity, 'a');
+    CReplySource whole(word, Delivery::Whole);
+    std::string text;
+    EXPECT_EQ(S_OK, Scan(whole.buffer, nullptr, "%$Cs", &text));
+    EXPECT_EQ(word, text);
+    EXPECT_EQ(2u, whole.device.Calls().size());
+
+    CReplySource characters(word + "5", Delivery::Whole);
+    std::string taken(CInstrBuffer::DefaultCapacity, '\0');
+    int value = 0;
+    EXPECT_EQ(S_OK, Scan(characters.buffer, nullptr, "%4096c%d", taken.data(), &value));
+    EXPECT_EQ(word, taken);
+    EXPECT_EQ(5, value);
+}
+
+TEST(FormattedReadBoundaryTest, NumberSplitByTheBuffer) {
+    const std::string reply = std::string(CInstrBuffer::DefaultCapacity - 3, ' ') + "12.5e1;7";
+    CReplySource source(reply, Delivery::Whole);
+    double real = 0;
+    int integer = 0;
+    EXPECT_EQ(S_OK, Scan(source.buffer, nullptr, "%lf;%d", &real, &integer));
+    EXPECT_EQ(125.0, real);
+    EXPECT_EQ(7, integer);
+}
+
+TEST(FormattedReadTest, NullSourceAndEmptyOrBadFormats) {
+    CReplySource source("5", Delivery::Whole);
+    int value = 9;
+    auto pack = MakeFormatArguments(&value);
+    EXPECT_EQ(E_INVALIDARG, FormattedRead(nullptr, nullptr, "%d", pack.Cursor()));
+    EXPECT_EQ(S_OK, FormattedRead(&source.buffer, nullptr, "", pack.Cursor()));
+    EXPECT_EQ(E_UNEXPECTED, FormattedRead(&source.buffer, nullptr, "%d%", pack.Cursor()));
+    EXPECT_EQ(1u, pack.Cursor().Remaining());
+    EXPECT_TRUE(source.device.Calls().empty());
+    // A missing or mistyped target is refused; an enum without formatter too.
+    double real = 0;
+    EXPECT_EQ(E_INVALIDARG, Scan(source.buffer, nullptr, "%d", &real));
+    CReplySource other("ON", Delivery::Whole);
+    VARIANT_BOOL flag = 0;
+    EXPECT_EQ(E_INVALIDARG, Scan(other.buffer, nullptr, "%{VARIANT_BOOL}s", &flag));
+}
+
 }  // namespace
