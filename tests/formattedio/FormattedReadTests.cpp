@@ -363,7 +363,7 @@ TEST(FormattedReadBoundaryTest, ListStraddlingTheBuffer) {
     for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
         CReplySource source(reply, delivery);
         SAFEARRAY* array = nullptr;
-        int count = 0;
+        int count = 2000;  // the most elements taken, and then the number read
         ASSERT_EQ(S_OK, Scan(source.buffer, nullptr, "%,#$Sd", &count, &array));
         EXPECT_EQ(1500, count);
         long* data = nullptr;
