@@ -55,6 +55,13 @@ HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char en
 // The separator step of a number list: white space passed over, then a separator continues the
 // list; with white space among the separators, white space alone does too.
 HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
+    // The usual case, a separator right behind the number with more of the reply in view.
+    const std::string_view view = reader.Buffered();
+    if (view.size() >= 2 && separators.find(view.front()) != std::string_view::npos) {
+        reader.Skip(1);
+        more = true;
+        return S_IO_CONTINUE;
+    }
     more = false;
     bool passedSpace = false;
     for (;;) {
@@ -289,14 +296,19 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     hr = TakeDestination(args, list, array, elements);
     if (FAILED(hr)) return hr;
 
-    std::vector<T> collected;
+    // The elements for a new SAFEARRAY collect in storage that each thread keeps from one list to
+    // the next, so a long reply costs one fresh allocation, the array's own.
+    static thread_local std::vector<T> collected;
+    collected.clear();
+    const bool decimal = !HoldsMarker(list.spec, "@");
     long read = 0;
     HRESULT status = S_IO_CONTINUE;
     for (;;) {
         if (list.count >= 0 && read >= list.count) break;
         T value{};
         if constexpr (std::is_floating_point_v<T>) {
-            hr = ReadNumberToken(reader, list.spec, list.width, &value);
+            hr = decimal ? ReadDecimalToken(reader, list.width, &value)
+                         : ReadNumberToken(reader, list.spec, list.width, &value);
         } else {
             hr = ReadIntegerValue(reader, list.spec, list.width, &value);
         }

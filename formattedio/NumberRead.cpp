@@ -234,10 +234,50 @@ HRESULT ReadRadixNumber(CReplyReader& reader, std::string_view specifier, char f
     return FAILED(hr) ? hr : status;
 }
 
+// A floating token that lies whole in the reader's view, with the character that ends it behind
+// it, converted in one step; false, with nothing taken, when the character-by-character scanner
+// must decide (a token cut by the view or the width, a sign, an exponent without digits, or a
+// value out of range).
+template <class T>
+bool ReadBufferedToken(CReplyReader& reader, int width, T* value, HRESULT& result) {
+    const std::string_view view = reader.Buffered();
+    std::size_t start = 0;
+    while (start < view.size() && IsReplySpace(view[start])) ++start;
+    if (start + 1 >= view.size()) return false;
+    const char first = view[start];
+    const char second = view[start + 1];
+    const bool digitOrPoint = (first >= '0' && first <= '9') || first == '.';
+    if (!digitOrPoint && !(first == '-' && ((second >= '0' && second <= '9') || second == '.'))) return false;
+    double number = 0;
+    const char* const begin = view.data() + start;
+    const char* const end = view.data() + view.size();
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error != std::errc() || stop == end) return false;
+    const char next = *stop;
+    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') {
+        return false;
+    }
+    if (width >= 0 && stop - begin > width) return false;
+    if (!value) return false;
+    reader.Skip(static_cast<std::size_t>(stop - view.data()));
+    const HRESULT stored = StoreReal(number, value);
+    result = FAILED(stored) ? stored : S_IO_CONTINUE;
+    return true;
+}
+
 template <class T>
 HRESULT ReadNumberToken(CReplyReader& reader, std::string_view specifier, int width, T* value) {
     std::string rest;
     if (const char form = TakeForm(specifier, rest)) return ReadRadixNumber(reader, rest, form, width, value);
+    return ReadDecimalToken(reader, width, value);
+}
+
+template <class T>
+HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        HRESULT result = S_OK;
+        if (ReadBufferedToken(reader, width, value, result)) return result;
+    }
 
     enum class State { Start, Mantissa, Fraction, ExponentMark, Exponent };
     State state = State::Start;
@@ -370,7 +410,8 @@ HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int w
 #define QV_NUMBER_READERS(T)                                                                        \
     template HRESULT ReadNumberToken<T>(CReplyReader&, std::string_view, int, T*);                   \
     template HRESULT ReadNumberToken<T>(IIoBuffer&, std::string_view, int, T*);                      \
-    template HRESULT ReadRadixNumber<T>(CReplyReader&, std::string_view, char, int, T*);
+    template HRESULT ReadRadixNumber<T>(CReplyReader&, std::string_view, char, int, T*);               \
+    template HRESULT ReadDecimalToken<T>(CReplyReader&, int, T*);
 QV_NUMBER_READERS(std::uint8_t)
 QV_NUMBER_READERS(std::int16_t)
 QV_NUMBER_READERS(std::int32_t)

@@ -24,6 +24,10 @@
 template <class T>
 HRESULT ReadNumberToken(CReplyReader& reader, std::string_view specifier, int width, T* value);
 
+// The floating token alone, for a specifier known to have no "@" form.
+template <class T>
+HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value);
+
 // The same on a source of its own, for callers outside a formatted read.
 template <class T>
 HRESULT ReadNumberToken(IIoBuffer& source, std::string_view specifier, int width, T* value);

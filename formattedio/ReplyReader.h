@@ -11,6 +11,7 @@
 // Before anything uses the source directly (blocks, raw bytes, flushes), Sync hands back what was
 // read; the destructor does so too.
 #include <windows.h>
+#include <string_view>
 #include "io/IIoBuffer.h"
 
 // Next's answer when the reply ended and no character came.
@@ -41,6 +42,13 @@ public:
 
     // Pushes back the last character that Next delivered.
     HRESULT Unread();
+
+    // The characters in view that Next would deliver without asking the source (possibly none),
+    // for a conversion that takes a run of them at once; Skip then takes count of them as read.
+    std::string_view Buffered() const noexcept {
+        return {m_next, static_cast<std::size_t>(m_end - m_next)};
+    }
+    void Skip(std::size_t count) noexcept { m_next += count; }
 
     // Hands the characters read so far back to the source as read.
     HRESULT Sync();

@@ -165,12 +165,12 @@ std::vector<ReadRow> Rows() {
         {"EmptyReplyIsNoReal", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
         {"EmptyReplyIsAnEmptyString", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             char text[8] = "xxxxxxx"; hr = Scan(s, f, "%s", text); return "<" + std::string(text) + ">"; }, S_OK,
+             char text[8] = "xxxxxxx"; hr = Scan(s, f, "%s", text); return std::string("<").append(text).append(">"); }, S_OK,
          "<>", ""},
         {"EmptyReplyIsAnEmptyBstr", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              BSTR wide = ::SysAllocString(L"old"); hr = Scan(s, f, "%$B[^\n]", &wide);
              const std::string text(wide, wide + ::SysStringLen(wide)); ::SysFreeString(wide);
-             return "<" + text + ">"; }, S_OK, "<>", ""},
+             return std::string("<").append(text).append(">"); }, S_OK, "<>", ""},
         // Strings.
         {"WordStopsAtABlank", "  ab\tc d", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              char t[16] = {}; hr = Scan(s, f, "%s", t); return std::string(t); }, S_IO_CONTINUE, "ab\tc", " d"},
@@ -192,7 +192,7 @@ std::vector<ReadRow> Rows() {
         {"ExcludedCharacter", "12,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              std::string t; hr = Scan(s, f, "%$C[^,]", &t); return t; }, S_IO_CONTINUE, "12", ",3"},
         {"EmptySetTakesNothing", "abc", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             std::string t = "x"; hr = Scan(s, f, "%$C[]", &t); return "<" + t + ">"; }, S_IO_CONTINUE, "<>", "abc"},
+             std::string t = "x"; hr = Scan(s, f, "%$C[]", &t); return std::string("<").append(t).append(">"); }, S_IO_CONTINUE, "<>", "abc"},
         {"NegatedEmptySetTakesAll", "a]b c", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              std::string t; hr = Scan(s, f, "%$C[^]", &t); return t; }, S_OK, "a]b c", ""},
         {"BytesAboveAsciiAreNoWhiteSpace", "\xA0x\x85y z", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
@@ -315,6 +315,14 @@ std::vector<ReadRow> Rows() {
         {"EmptyDefiniteBlock", "#10,5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              char t[10] = {}; int n = 10, v = 0; hr = Scan(s, f, "%#b,%d", &n, t, &v); return Text(n, v); }, S_OK,
          "0 5", ""},
+        // What the instrument announces drives no allocation: storage grows with what arrives.
+        {"HugeAnnouncedBlock", "#9999999999AB", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%$Sb", &a);
+             const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return t; }, S_OK,
+         "[65,66,10]", ""},
+        {"NegativeCapacity", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[4] = {}; int n = -5; hr = Scan(s, f, "%#b", &n, t); return Text(n); }, E_INVALIDARG, "-5",
+         "#15ABCDE"},
         {"IndefiniteBlockToTheEnd", "#0ABC", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              SAFEARRAY* a = nullptr; hr = Scan(s, f, "%$Sb", &a);
              const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return t; }, S_OK,
@@ -358,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadTableTest,
 // and a buffer that ends exactly where the reply's data does, its terminator still to come.
 TEST(FormattedReadBoundaryTest, ListStraddlingTheBuffer) {
     std::string reply;
-    for (int i = 0; i < 1500; ++i) reply += (i ? "," : "") + std::to_string(i * 7);
+    for (int i = 0; i < 1500; ++i) reply.append(i ? "," : "").append(std::to_string(i * 7));
     ASSERT_GT(reply.size(), static_cast<std::size_t>(CInstrBuffer::DefaultCapacity));
     for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
         CReplySource source(reply, delivery);
