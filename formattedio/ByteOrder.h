@@ -5,11 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Reverses the bytes of each of the first count elements (of 1, 2, 4 or 8 bytes; 1 changes nothing).
 template <class T>
 void ReverseElementBytes(T* elements, std::size_t count) noexcept {
-    if constexpr (sizeof(T) == 2) {
+    if constexpr (std::is_integral_v<T> && sizeof(T) > 1) {
+        // Integers are reversed as they stand, which the compiler turns into vector shuffles.
+        using Bits = std::make_unsigned_t<T>;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Bits bits = static_cast<Bits>(elements[i]);
+            if constexpr (sizeof(T) == 2) elements[i] = static_cast<T>(__builtin_bswap16(bits));
+            else if constexpr (sizeof(T) == 4) elements[i] = static_cast<T>(__builtin_bswap32(bits));
+            else elements[i] = static_cast<T>(__builtin_bswap64(bits));
+        }
+    } else if constexpr (sizeof(T) == 2) {
         for (std::size_t i = 0; i < count; ++i) {
             std::uint16_t bits;
             std::memcpy(&bits, elements + i, 2);

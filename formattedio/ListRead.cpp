@@ -1,7 +1,9 @@
 #include "formattedio/ListRead.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -86,6 +88,56 @@ HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more
         return hr;
     }
 }
+
+// The elements of a list bound for a new SAFEARRAY, kept in blocks that double in size: a long
+// reply is never copied while it grows, and takes a few allocations besides the array made at the
+// end.
+template <class T>
+class CCollectedValues {
+public:
+    void Append(T value) {
+        if (m_blocks.empty() || m_used == m_blocks.back().size) {
+            const std::size_t size = m_blocks.empty() ? FirstBlockSize : std::min(m_blocks.back().size * 2, LargestBlockSize);
+            m_blocks.push_back({std::unique_ptr<T[]>(new T[size]), size});
+            m_used = 0;
+        }
+        m_blocks.back().values[m_used++] = value;
+        ++m_count;
+    }
+
+    HRESULT MakeArray(SAFEARRAY*& array) const {
+        array = ::SafeArrayCreateVector(ElementVarType<T>(), 0, static_cast<ULONG>(m_count));
+        if (!array) return E_OUTOFMEMORY;
+        if (m_count == 0) return S_OK;
+        T* data = nullptr;
+        HRESULT hr = ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        if (SUCCEEDED(hr)) {
+            std::size_t copied = 0;
+            for (const Block& block : m_blocks) {
+                const std::size_t count = std::min(block.size, m_count - copied);
+                std::memcpy(data + copied, block.values.get(), count * sizeof(T));
+                copied += count;
+            }
+            hr = ::SafeArrayUnaccessData(array);
+        }
+        if (FAILED(hr)) {
+            ::SafeArrayDestroy(array);
+            array = nullptr;
+        }
+        return hr;
+    }
+
+private:
+    static constexpr std::size_t FirstBlockSize = 256;
+    static constexpr std::size_t LargestBlockSize = 1 << 16;
+    struct Block {
+        std::unique_ptr<T[]> values;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_count = 0;
+};
 
 // The leading arguments and the list marker of one list item.
 struct ListSpecifier {
@@ -296,10 +348,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     hr = TakeDestination(args, list, array, elements);
     if (FAILED(hr)) return hr;
 
-    // The elements for a new SAFEARRAY collect in storage that each thread keeps from one list to
-    // the next, so a long reply costs one fresh allocation, the array's own.
-    static thread_local std::vector<T> collected;
-    collected.clear();
+    CCollectedValues<T> collected;
     const bool decimal = !HoldsMarker(list.spec, "@");
     long read = 0;
     HRESULT status = S_IO_CONTINUE;
@@ -316,7 +365,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
         if (elements) {
             elements[read] = value;
         } else if (array) {
-            collected.push_back(value);
+            collected.Append(value);
         }
         ++read;
         status = hr;
@@ -329,7 +378,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     if (list.suppress) return status;
     if (array && read > 0) {
         SAFEARRAY* fresh = nullptr;
-        hr = CreateSafeArrayFrom(collected.data(), collected.size(), fresh);
+        hr = collected.MakeArray(fresh);
         if (FAILED(hr)) return hr;
         hr = ReplaceCallerArray(array, fresh);
         if (FAILED(hr)) return hr;
