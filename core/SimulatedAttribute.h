@@ -27,7 +27,8 @@ constexpr QuorvelStroviTrackingModeEnum SimulatedDefault<QuorvelStroviTrackingMo
     return QuorvelStroviTrackingModeAbsolute;
 }
 template <>
-constexpr QuorvelStroviOutputProtectionIsolateEnum SimulatedDefault<QuorvelStroviOutputProtectionIsolateEnum>() noexcept {
+constexpr QuorvelStroviOutputProtectionIsolateEnum
+SimulatedDefault<QuorvelStroviOutputProtectionIsolateEnum>() noexcept {
     return QuorvelStroviOutputProtectionIsolateAll;
 }
 

@@ -108,8 +108,7 @@ std::string CompanyName() {
         length < sizeof(Translation))
         return {};
     char query[64];
-    wsprintfA(query, "\\StringFileInfo\\%04hX%04hX\\%s", translations->language, translations->codePage,
-              "CompanyName");
+    wsprintfA(query, "\\StringFileInfo\\%04hX%04hX\\%s", translations->language, translations->codePage, "CompanyName");
     char* company = nullptr;
     if (!::VerQueryValueA(data.data(), query, reinterpret_cast<void**>(&company), &length) || !company) return {};
     return std::string(company, ::strnlen(company, length));
@@ -143,7 +142,9 @@ std::string Escaped(std::string_view value) {
     return text;
 }
 
-std::string TwoDigits(int value) { return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10); }
+std::string TwoDigits(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
 
 }  // namespace
 
@@ -181,8 +182,9 @@ std::string CTraceWriter::ChooseFileName() const {
     } else {
         SYSTEMTIME now{};
         ::GetLocalTime(&now);
-        name = m_identifier + '_' + std::to_string(now.wYear) + '-' + TwoDigits(now.wMonth) + '-' + TwoDigits(now.wDay) +
-               '_' + TwoDigits(now.wHour) + '-' + TwoDigits(now.wMinute) + '-' + TwoDigits(now.wSecond) + ".xml";
+        name = m_identifier + '_' + std::to_string(now.wYear) + '-' + TwoDigits(now.wMonth) + '-' +
+               TwoDigits(now.wDay) + '_' + TwoDigits(now.wHour) + '-' + TwoDigits(now.wMinute) + '-' +
+               TwoDigits(now.wSecond) + ".xml";
     }
     return IsRelative(name) ? Combine(CurrentDirectory(), name) : name;
 }

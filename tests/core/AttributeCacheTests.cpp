@@ -27,9 +27,10 @@ protected:
         outputs = driver.Query<IQuorvelStroviOutputs>();
         tracking = driver.Query<IQuorvelStroviOutputsTracking>();
         for (std::size_t i = 0; i < 2; ++i) {
-            ASSERT_EQ(S_OK, driver->Channel(i)->QueryInterface(IID_IIviDCPwrOutput, reinterpret_cast<void**>(&output[i])));
+            ASSERT_EQ(S_OK,
+                      driver->Channel(i)->QueryInterface(IID_IIviDCPwrOutput, reinterpret_cast<void**>(&output[i])));
             ASSERT_EQ(S_OK, driver->Channel(i)->QueryInterface(IID_IQuorvelStroviOutputChannel,
-                                                                reinterpret_cast<void**>(&channel[i])));
+                                                               reinterpret_cast<void**>(&channel[i])));
         }
     }
     void TearDown() override { driver->DetachChannels(); }
@@ -58,24 +59,33 @@ TEST_F(AttributeCacheTest, SimulatedAttributesAnswerTheirDefaultsBeforeAnyWrite)
         double expected;
     } defaults[] = {
         {"IIviDCPwrOutput.CurrentLimit", [&] { return Get(o, &IIviDCPwrOutput::get_CurrentLimit); }, 0},
-        {"IIviDCPwrOutput.CurrentLimitBehavior", [&] { return double(Get(o, &IIviDCPwrOutput::get_CurrentLimitBehavior)); }, 0},
+        {"IIviDCPwrOutput.CurrentLimitBehavior",
+         [&] { return double(Get(o, &IIviDCPwrOutput::get_CurrentLimitBehavior)); }, 0},
         {"IIviDCPwrOutput.Enabled", [&] { return double(Get(o, &IIviDCPwrOutput::get_Enabled)); }, -1},
         {"IIviDCPwrOutput.OVPEnabled", [&] { return double(Get(o, &IIviDCPwrOutput::get_OVPEnabled)); }, -1},
         {"IIviDCPwrOutput.OVPLimit", [&] { return Get(o, &IIviDCPwrOutput::get_OVPLimit); }, 0},
         {"IIviDCPwrOutput.TriggerSource", [&] { return double(Get(o, &IIviDCPwrOutput::get_TriggerSource)); }, 0},
-        {"IIviDCPwrOutput.TriggeredCurrentLimit", [&] { return Get(o, &IIviDCPwrOutput::get_TriggeredCurrentLimit); }, 0},
-        {"IIviDCPwrOutput.TriggeredVoltageLevel", [&] { return Get(o, &IIviDCPwrOutput::get_TriggeredVoltageLevel); }, 0},
+        {"IIviDCPwrOutput.TriggeredCurrentLimit", [&] { return Get(o, &IIviDCPwrOutput::get_TriggeredCurrentLimit); },
+         0},
+        {"IIviDCPwrOutput.TriggeredVoltageLevel", [&] { return Get(o, &IIviDCPwrOutput::get_TriggeredVoltageLevel); },
+         0},
         {"IIviDCPwrOutput.VoltageLevel", [&] { return Get(o, &IIviDCPwrOutput::get_VoltageLevel); }, 0},
-        {"IQuorvelStroviOutputChannel.CurrentLimit", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_CurrentLimit); }, 0},
-        {"IQuorvelStroviOutputChannel.Enabled", [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_Enabled)); }, -1},
+        {"IQuorvelStroviOutputChannel.CurrentLimit",
+         [&] { return Get(c, &IQuorvelStroviOutputChannel::get_CurrentLimit); }, 0},
+        {"IQuorvelStroviOutputChannel.Enabled",
+         [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_Enabled)); }, -1},
         {"IQuorvelStroviOutputChannel.OCPLimit", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_OCPLimit); }, 0},
         {"IQuorvelStroviOutputChannel.OVPLimit", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_OVPLimit); }, 0},
         {"IQuorvelStroviOutputChannel.OffDelay", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_OffDelay); }, 0},
         {"IQuorvelStroviOutputChannel.OnDelay", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_OnDelay); }, 0},
-        {"IQuorvelStroviOutputChannel.OutputPriority", [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_OutputPriority)); }, 0},
-        {"IQuorvelStroviOutputChannel.OutputRise", [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_OutputRise)); }, 1},
-        {"IQuorvelStroviOutputChannel.VoltageLevel", [&] { return Get(c, &IQuorvelStroviOutputChannel::get_VoltageLevel); }, 0},
-        {"IQuorvelStroviOutputs.Delay", [&] { return double(Get(outputs.Get(), &IQuorvelStroviOutputs::get_Delay)); }, -1},
+        {"IQuorvelStroviOutputChannel.OutputPriority",
+         [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_OutputPriority)); }, 0},
+        {"IQuorvelStroviOutputChannel.OutputRise",
+         [&] { return double(Get(c, &IQuorvelStroviOutputChannel::get_OutputRise)); }, 1},
+        {"IQuorvelStroviOutputChannel.VoltageLevel",
+         [&] { return Get(c, &IQuorvelStroviOutputChannel::get_VoltageLevel); }, 0},
+        {"IQuorvelStroviOutputs.Delay", [&] { return double(Get(outputs.Get(), &IQuorvelStroviOutputs::get_Delay)); },
+         -1},
         {"IQuorvelStroviOutputs.OutputProtectionIsolate",
          [&] { return double(Get(outputs.Get(), &IQuorvelStroviOutputs::get_OutputProtectionIsolate)); }, 1},
         {"IQuorvelStroviOutputs.OutputProtectionWatchdog",
@@ -101,8 +111,8 @@ TEST_F(AttributeCacheTest, SimulatedAttributesAnswerTheirDefaultsBeforeAnyWrite)
     }
     // A read made the entry under the member's key, invalid.
     EXPECT_FALSE(driver->Channel(0)->GetCacheEntry<double>("IIviDCPwrOutput.VoltageLevel")->IsValid());
-    EXPECT_FALSE(driver->GetCacheEntry<QuorvelStroviTrackingModeEnum>("IQuorvelStroviOutputsTracking.TrackingMode")
-                     ->IsValid());
+    EXPECT_FALSE(
+        driver->GetCacheEntry<QuorvelStroviTrackingModeEnum>("IQuorvelStroviOutputsTracking.TrackingMode")->IsValid());
 }
 
 TEST_F(AttributeCacheTest, WritesAreKeptPerChannelAndPerInterfaceAndTakenAsGiven) {

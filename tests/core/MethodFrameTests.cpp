@@ -143,33 +143,64 @@ TEST_F(MethodFrameTest, OnlyTheExemptMembersAnswerBeforeInitialize) {
         {"get_Revision", true, nullptr, [&] { return component->get_Revision(&text); }},
         {"get_Vendor", true, nullptr, [&] { return component->get_Vendor(&text); }},
         {"get_Identifier", true, nullptr, [&] { return identity->get_Identifier(&text); }},
-        {"get_SupportedInstrumentModels", true, nullptr, [&] { return identity->get_SupportedInstrumentModels(&text); }},
-        {"get_SpecificationMajorVersion", true, nullptr, [&] { return identity->get_SpecificationMajorVersion(&number); }},
-        {"get_SpecificationMinorVersion", true, nullptr, [&] { return identity->get_SpecificationMinorVersion(&number); }},
+        {"get_SupportedInstrumentModels", true, nullptr,
+         [&] { return identity->get_SupportedInstrumentModels(&text); }},
+        {"get_SpecificationMajorVersion", true, nullptr,
+         [&] { return identity->get_SpecificationMajorVersion(&number); }},
+        {"get_SpecificationMinorVersion", true, nullptr,
+         [&] { return identity->get_SpecificationMinorVersion(&number); }},
         {"Initialize", true, nullptr, [&] { return root->Initialize(text, 0, 0, text); }},
         {"get_Initialized", true, nullptr, [&] { return dcPwr->get_Initialized(&flag); }},
         {"get_DriverOperation", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return driverInterface->get_DriverOperation(reinterpret_cast<IIviDriverOperation**>(o)); }); }},
+         [&] {
+             return reference([&](IUnknown** o) {
+                 return driverInterface->get_DriverOperation(reinterpret_cast<IIviDriverOperation**>(o));
+             });
+         }},
         {"get_Identity", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return root->get_Identity(reinterpret_cast<IIviDriverIdentity**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return root->get_Identity(reinterpret_cast<IIviDriverIdentity**>(o)); });
+         }},
         {"get_Utility", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return dcPwr->get_Utility(reinterpret_cast<IIviDriverUtility**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return dcPwr->get_Utility(reinterpret_cast<IIviDriverUtility**>(o)); });
+         }},
         {"get_Outputs of IQuorvelStrovi", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return root->get_Outputs(reinterpret_cast<IQuorvelStroviOutputs**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return root->get_Outputs(reinterpret_cast<IQuorvelStroviOutputs**>(o)); });
+         }},
         {"get_System", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return root->get_System(reinterpret_cast<IQuorvelStroviSystem**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return root->get_System(reinterpret_cast<IQuorvelStroviSystem**>(o)); });
+         }},
         {"get_Outputs of IIviDCPwr", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return dcPwr->get_Outputs(reinterpret_cast<IIviDCPwrOutputs**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return dcPwr->get_Outputs(reinterpret_cast<IIviDCPwrOutputs**>(o)); });
+         }},
         {"get_Trigger", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return dcPwr->get_Trigger(reinterpret_cast<IIviDCPwrTrigger**>(o)); }); }},
+         [&] {
+             return reference(
+                 [&](IUnknown** o) { return dcPwr->get_Trigger(reinterpret_cast<IIviDCPwrTrigger**>(o)); });
+         }},
         {"get_Tracking", true, nullptr,
-         [&] { return reference([&](IUnknown** o) { return outputs->get_Tracking(reinterpret_cast<IQuorvelStroviOutputsTracking**>(o)); }); }},
+         [&] {
+             return reference([&](IUnknown** o) {
+                 return outputs->get_Tracking(reinterpret_cast<IQuorvelStroviOutputsTracking**>(o));
+             });
+         }},
         {"Close", false, &IID_IIviDriver, [&] { return root->Close(); }},
         {"get_InstrumentModel", false, &IID_IIviDriverIdentity, [&] { return identity->get_InstrumentModel(&text); }},
-        {"get_GroupCapabilities", false, &IID_IIviDriverIdentity, [&] { return identity->get_GroupCapabilities(&text); }},
+        {"get_GroupCapabilities", false, &IID_IIviDriverIdentity,
+         [&] { return identity->get_GroupCapabilities(&text); }},
         {"get_Cache", false, &IID_IIviDriverOperation, [&] { return operation->get_Cache(&flag); }},
         {"put_Simulate", false, &IID_IIviDriverOperation, [&] { return operation->put_Simulate(VARIANT_TRUE); }},
-        {"InvalidateAllAttributes", false, &IID_IIviDriverOperation, [&] { return operation->InvalidateAllAttributes(); }},
+        {"InvalidateAllAttributes", false, &IID_IIviDriverOperation,
+         [&] { return operation->InvalidateAllAttributes(); }},
         {"Reset", false, &IID_IIviDriverUtility, [&] { return utility->Reset(); }},
         {"ErrorQuery", false, &IID_IIviDriverUtility, [&] { return utility->ErrorQuery(&number, &text); }},
         {"get_Count", false, &IID_IIviDCPwrOutputs, [&] { return dcPwrOutputs->get_Count(&number); }},
@@ -231,9 +262,9 @@ TEST_F(MethodFrameTest, NullOutputsAreNamedAfterTheInitialisedCheck) {
     for (const auto& q : errorQueries) {
         SCOPED_TRACE(q.named);
         EXPECT_EQ(NullPointer, utility->ErrorQuery(q.code, q.message));
-        EXPECT_EQ(std::string("QuorvelStrovi: Null pointer passed for method 'ErrorQuery', parameter '") + q.named +
-                      "'.",
-                  TakeErrorDescription());
+        EXPECT_EQ(
+            std::string("QuorvelStrovi: Null pointer passed for method 'ErrorQuery', parameter '") + q.named + "'.",
+            TakeErrorDescription());
     }
     EXPECT_EQ(5, code);
 }
@@ -262,7 +293,8 @@ TEST_F(MethodFrameTest, ASingleOutputIsClearedAndTwoOutputsAreLeftAlone) {
     EXPECT_EQ(0, written);
     written = 99;
     EXPECT_EQ(NullPointer, system->WriteBytes(nullptr, &written));
-    EXPECT_EQ("QuorvelStrovi: Null pointer passed for method 'WriteBytes', parameter 'Buffer'.", TakeErrorDescription());
+    EXPECT_EQ("QuorvelStrovi: Null pointer passed for method 'WriteBytes', parameter 'Buffer'.",
+              TakeErrorDescription());
     EXPECT_EQ(99, written);
     EXPECT_EQ(NullPointer, system->WriteBytes(&bytes, nullptr));
     EXPECT_EQ("QuorvelStrovi: Null pointer passed for method 'WriteBytes', parameter 'val'.", TakeErrorDescription());

@@ -65,8 +65,8 @@ public:
         ids[0] = OnTraceEventId;
         return S_OK;
     }
-    STDMETHOD(Invoke)(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
+    STDMETHOD(Invoke)
+    (DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*, UINT*) override {
         if (id != OnTraceEventId || flags != DISPATCH_METHOD || parameters->cArgs != 4) return DISP_E_MEMBERNOTFOUND;
         // Arguments come last first.
         const VARIANT* arguments = parameters->rgvarg;
@@ -173,7 +173,9 @@ private:
     DWORD m_plainCookie = 0;
 };
 
-bool StartsWith(const std::wstring& text, const std::wstring& start) { return text.compare(0, start.size(), start) == 0; }
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

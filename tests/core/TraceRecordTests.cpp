@@ -91,10 +91,11 @@ TEST_F(TraceRecordTest, InputsOutputsAndResultsOfCallsInOrder) {
                            Params(new CTraceParameter("Index", 2L), new CTraceParameter("val", &name)));
     }
     {
-        CMethodTrace trace(&writer, "Sample", "Mixed", &result,
-                           Params(new CTraceParameter("Text", static_cast<BSTR>(text)),
-                                  new CTraceParameter("Flag", &flag), new CTraceParameter("Count", LONGLONG(-5000000000)),
-                                  new CTraceParameter("Written", &written), new CTraceParameter("Item", &reference)));
+        CMethodTrace trace(
+            &writer, "Sample", "Mixed", &result,
+            Params(new CTraceParameter("Text", static_cast<BSTR>(text)), new CTraceParameter("Flag", &flag),
+                   new CTraceParameter("Count", LONGLONG(-5000000000)), new CTraceParameter("Written", &written),
+                   new CTraceParameter("Item", &reference)));
         flag = VARIANT_TRUE;
         written = 12;
     }
@@ -106,38 +107,40 @@ TEST_F(TraceRecordTest, InputsOutputsAndResultsOfCallsInOrder) {
     // The failing call's error information is still the caller's.
     EXPECT_EQ("QuorvelStrovi: Null & void <\"x\">", coretest::TakeErrorDescription());
     result = S_OK;
-    EXPECT_EQ(std::string("<?xml version=\"1.0\"?>\r\n"
-                          "<TraceRecords>\r\n"
-                          "\t<Method Name=\"put_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
-                          "Timestamp=\"*\">\r\n"
-                          "\t\t<Parameter Name=\"val\" Direction=\"In\" Value=\"5\" DataType=\"Double\"/>\r\n"
-                          "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n"
-                          "\t<Method Name=\"get_Name\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
-                          "Timestamp=\"*\">\r\n"
-                          "\t\t<Parameter Name=\"Index\" Direction=\"In\" Value=\"2\" DataType=\"Int32\"/>\r\n"
-                          "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"\" DataType=\"String\"/>\r\n"
-                          "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n"
-                          "\t<Method Name=\"Mixed\" Interface=\"Sample\" StartTime=\"*\" Thread=\"*\" Timestamp=\"*\">\r\n"
-                          "\t\t<Parameter Name=\"Text\" Direction=\"In\" Value=\"a&amp;b&lt;c&quot;d>'e\" "
-                          "DataType=\"String\"/>\r\n"
-                          "\t\t<Parameter Name=\"Count\" Direction=\"In\" Value=\"-5000000000\" DataType=\"Int64\"/>\r\n"
-                          "\t\t<Parameter Name=\"Flag\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
-                          "\t\t<Parameter Name=\"Written\" Direction=\"Out\" Value=\"12\" DataType=\"Int64\"/>\r\n"
-                          "\t\t<Parameter Name=\"Item\" Direction=\"Out\" Value=\"(interface)\" DataType=\"IUnknown\"/>\r\n"
-                          "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n"
-                          "\t<Method Name=\"Reset\" Interface=\"IIviDriverUtility\" StartTime=\"*\" Thread=\"*\" "
-                          "Timestamp=\"*\">\r\n"
-                          "\t\t<HRESULT Value=\"0x80047058\" Message=\"QuorvelStrovi: Null &amp; void &lt;&quot;x&quot;>\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n") +
-                  CloseRecord,
-              Finish());
+    EXPECT_EQ(
+        std::string(
+            "<?xml version=\"1.0\"?>\r\n"
+            "<TraceRecords>\r\n"
+            "\t<Method Name=\"put_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
+            "Timestamp=\"*\">\r\n"
+            "\t\t<Parameter Name=\"val\" Direction=\"In\" Value=\"5\" DataType=\"Double\"/>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n"
+            "\t<Method Name=\"get_Name\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
+            "Timestamp=\"*\">\r\n"
+            "\t\t<Parameter Name=\"Index\" Direction=\"In\" Value=\"2\" DataType=\"Int32\"/>\r\n"
+            "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"\" DataType=\"String\"/>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n"
+            "\t<Method Name=\"Mixed\" Interface=\"Sample\" StartTime=\"*\" Thread=\"*\" Timestamp=\"*\">\r\n"
+            "\t\t<Parameter Name=\"Text\" Direction=\"In\" Value=\"a&amp;b&lt;c&quot;d>'e\" "
+            "DataType=\"String\"/>\r\n"
+            "\t\t<Parameter Name=\"Count\" Direction=\"In\" Value=\"-5000000000\" DataType=\"Int64\"/>\r\n"
+            "\t\t<Parameter Name=\"Flag\" Direction=\"Out\" Value=\"true\" DataType=\"Boolean\"/>\r\n"
+            "\t\t<Parameter Name=\"Written\" Direction=\"Out\" Value=\"12\" DataType=\"Int64\"/>\r\n"
+            "\t\t<Parameter Name=\"Item\" Direction=\"Out\" Value=\"(interface)\" DataType=\"IUnknown\"/>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n"
+            "\t<Method Name=\"Reset\" Interface=\"IIviDriverUtility\" StartTime=\"*\" Thread=\"*\" "
+            "Timestamp=\"*\">\r\n"
+            "\t\t<HRESULT Value=\"0x80047058\" Message=\"QuorvelStrovi: Null &amp; void &lt;&quot;x&quot;>\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n") +
+            CloseRecord,
+        Finish());
 }
 
 TEST_F(TraceRecordTest, ArraysShowTheirShapeAndTheirFirstElementsOnlyWithTraceArray) {
@@ -157,28 +160,30 @@ TEST_F(TraceRecordTest, ArraysShowTheirShapeAndTheirFirstElementsOnlyWithTraceAr
                            Params(new CTraceParameter("*Channel", grid), new CTraceParameter("val", &none)));
         none = four;  // what the call returned
     }
-    EXPECT_EQ(std::string("<?xml version=\"1.0\"?>\r\n"
-                          "<TraceRecords>\r\n"
-                          "\t<Method Name=\"MeasureAll\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
-                          "Timestamp=\"*\">\r\n"
-                          "\t\t<Parameter Name=\"val\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"4\" "
-                          "DataType=\"Double[]\"/>\r\n"
-                          "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n"
-                          "\t<Method Name=\"MeasureAll\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
-                          "Timestamp=\"*\">\r\n"
-                          "\t\t<Parameter Name=\"*Channel\" Direction=\"In\" NumDims=\"2\" DimSizes=\"2,3\" "
-                          "DataType=\"Int32[]\"/>\r\n"
-                          "\t\t<Parameter Name=\"val\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"4\" DataType=\"Double[]\">\r\n"
-                          "\t\t\t<Element Value=\"1.5\" DataType=\"Double\"/>\r\n"
-                          "\t\t\t<Element Value=\"-2\" DataType=\"Double\"/>\r\n"
-                          "\t\t</Parameter>\r\n"
-                          "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-                          "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-                          "\t</Method>\r\n") +
-                  CloseRecord,
-              Finish());
+    EXPECT_EQ(
+        std::string(
+            "<?xml version=\"1.0\"?>\r\n"
+            "<TraceRecords>\r\n"
+            "\t<Method Name=\"MeasureAll\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
+            "Timestamp=\"*\">\r\n"
+            "\t\t<Parameter Name=\"val\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"4\" "
+            "DataType=\"Double[]\"/>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n"
+            "\t<Method Name=\"MeasureAll\" Interface=\"IQuorvelStroviOutputs\" StartTime=\"*\" Thread=\"*\" "
+            "Timestamp=\"*\">\r\n"
+            "\t\t<Parameter Name=\"*Channel\" Direction=\"In\" NumDims=\"2\" DimSizes=\"2,3\" "
+            "DataType=\"Int32[]\"/>\r\n"
+            "\t\t<Parameter Name=\"val\" Direction=\"Out\" NumDims=\"1\" DimSizes=\"4\" DataType=\"Double[]\">\r\n"
+            "\t\t\t<Element Value=\"1.5\" DataType=\"Double\"/>\r\n"
+            "\t\t\t<Element Value=\"-2\" DataType=\"Double\"/>\r\n"
+            "\t\t</Parameter>\r\n"
+            "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+            "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+            "\t</Method>\r\n") +
+            CloseRecord,
+        Finish());
     ::SafeArrayDestroy(four);
     ::SafeArrayDestroy(grid);
 }
@@ -187,7 +192,8 @@ TEST_F(TraceRecordTest, ANullArrayAndACallMadeDuringAnotherAreRecordedInPlace) {
     HRESULT outer = S_OK;
     SAFEARRAY* none = nullptr;
     {
-        CMethodTrace trace(&writer, "IIviDriver", "Initialize", &outer, Params(new CTraceParameter("Reset", VARIANT_TRUE)));
+        CMethodTrace trace(&writer, "IIviDriver", "Initialize", &outer,
+                           Params(new CTraceParameter("Reset", VARIANT_TRUE)));
         HRESULT inner = static_cast<HRESULT>(0x8004705FL);
         CMethodTrace nested(&writer, "IIviDriverUtility", "Reset", &inner, Params(new CTraceParameter("val", none)));
     }
@@ -221,16 +227,10 @@ TEST_F(TraceRecordTest, OnlyTheFirstTwentyFiveRecordsAreTraced) {
 
 TEST_F(TraceRecordTest, ARecordMadeWhileTheWriterIsNotOpenWritesNothing) {
     HRESULT result = S_OK;
-    {
-        CMethodTrace trace(nullptr, "IIviDriver", "Close", &result, {});
-    }
+    { CMethodTrace trace(nullptr, "IIviDriver", "Close", &result, {}); }
     writer.SetCloseAfterCall();
-    {
-        CMethodTrace trace(&writer, "IIviDriver", "Close", &result, {});
-    }
-    {
-        CMethodTrace trace(&writer, "IIviDriver", "Initialize", &result, {});
-    }
+    { CMethodTrace trace(&writer, "IIviDriver", "Close", &result, {}); }
+    { CMethodTrace trace(&writer, "IIviDriver", "Initialize", &result, {}); }
     EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
     const std::string closed = MaskVolatile(ReadFileText(file));
     EXPECT_EQ(std::string("<?xml version=\"1.0\"?>\r\n<TraceRecords>\r\n") + CloseRecord, closed);
@@ -318,41 +318,42 @@ TEST(TraceSessionTest, ComCallsOfADriverAndItsChannels) {
     EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
     driver->DetachChannels();
 
-    EXPECT_EQ("<?xml version=\"1.0\"?>\r\n"
-              "<TraceRecords>\r\n"
-              "\t<Method Name=\"put_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
-              "Timestamp=\"*\">\r\n"
-              "\t\t<Parameter Name=\"val\" Direction=\"In\" Value=\"5\" DataType=\"Double\"/>\r\n"
-              "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-              "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-              "\t</Method>\r\n"
-              "\t<Method Name=\"get_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
-              "Timestamp=\"*\">\r\n"
-              "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"5\" DataType=\"Double\"/>\r\n"
-              "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-              "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-              "\t</Method>\r\n"
-              "\t<Method Name=\"get_Count\" Interface=\"IIviDCPwrOutputs\" StartTime=\"*\" Thread=\"*\" "
-              "Timestamp=\"*\">\r\n"
-              "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"0\" DataType=\"Int32\"/>\r\n"
-              "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-              "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-              "\t</Method>\r\n"
-              "\t<Method Name=\"get_Item\" Interface=\"IIviDCPwrOutputs\" StartTime=\"*\" Thread=\"*\" "
-              "Timestamp=\"*\">\r\n"
-              "\t\t<Parameter Name=\"OutputName\" Direction=\"In\" Value=\"OutputChannel1\" DataType=\"String\"/>\r\n"
-              "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"(interface)\" DataType=\"IUnknown\"/>\r\n"
-              "\t\t<HRESULT Value=\"0x80004001\"/>\r\n"
-              "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-              "\t</Method>\r\n"
-              "\t<Method Name=\"get_Vendor\" Interface=\"IIviComponentIdentity\" StartTime=\"*\" Thread=\"*\" "
-              "Timestamp=\"*\">\r\n"
-              "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"Quorvel\" DataType=\"String\"/>\r\n"
-              "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
-              "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
-              "\t</Method>\r\n"
-              "</TraceRecords>\r\n",
-              MaskVolatile(ReadFileText(folder.File("session.xml"))));
+    EXPECT_EQ(
+        "<?xml version=\"1.0\"?>\r\n"
+        "<TraceRecords>\r\n"
+        "\t<Method Name=\"put_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
+        "Timestamp=\"*\">\r\n"
+        "\t\t<Parameter Name=\"val\" Direction=\"In\" Value=\"5\" DataType=\"Double\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+        "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+        "\t</Method>\r\n"
+        "\t<Method Name=\"get_VoltageLevel\" Interface=\"IIviDCPwrOutput\" StartTime=\"*\" Thread=\"*\" "
+        "Timestamp=\"*\">\r\n"
+        "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"5\" DataType=\"Double\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+        "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+        "\t</Method>\r\n"
+        "\t<Method Name=\"get_Count\" Interface=\"IIviDCPwrOutputs\" StartTime=\"*\" Thread=\"*\" "
+        "Timestamp=\"*\">\r\n"
+        "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"0\" DataType=\"Int32\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+        "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+        "\t</Method>\r\n"
+        "\t<Method Name=\"get_Item\" Interface=\"IIviDCPwrOutputs\" StartTime=\"*\" Thread=\"*\" "
+        "Timestamp=\"*\">\r\n"
+        "\t\t<Parameter Name=\"OutputName\" Direction=\"In\" Value=\"OutputChannel1\" DataType=\"String\"/>\r\n"
+        "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"(interface)\" DataType=\"IUnknown\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x80004001\"/>\r\n"
+        "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+        "\t</Method>\r\n"
+        "\t<Method Name=\"get_Vendor\" Interface=\"IIviComponentIdentity\" StartTime=\"*\" Thread=\"*\" "
+        "Timestamp=\"*\">\r\n"
+        "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"Quorvel\" DataType=\"String\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
+        "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
+        "\t</Method>\r\n"
+        "</TraceRecords>\r\n",
+        MaskVolatile(ReadFileText(folder.File("session.xml"))));
 }
 
 }  // namespace
