@@ -2,6 +2,7 @@
 #include <memory>
 #include <string_view>
 #include "core/QuorvelStroviModule.h"
+#include "formattedio/NumberText.h"
 
 namespace {
 
@@ -107,10 +108,13 @@ std::string CompanyName() {
                           &length) ||
         length < sizeof(Translation))
         return {};
-    char query[64];
-    wsprintfA(query, "\\StringFileInfo\\%04hX%04hX\\%s", translations->language, translations->codePage, "CompanyName");
+    std::string query = "\\StringFileInfo\\";
+    FormatPrintfInteger("%04hX", translations->language, query);
+    FormatPrintfInteger("%04hX", translations->codePage, query);
+    query += "\\CompanyName";
     char* company = nullptr;
-    if (!::VerQueryValueA(data.data(), query, reinterpret_cast<void**>(&company), &length) || !company) return {};
+    if (!::VerQueryValueA(data.data(), query.c_str(), reinterpret_cast<void**>(&company), &length) || !company)
+        return {};
     return std::string(company, ::strnlen(company, length));
 }
 
