@@ -152,6 +152,17 @@ TEST_F(TraceWriterTest, TheSizeLimitStopsRecordsAtTheFirstSaveAboveIt) {
     EXPECT_EQ(1u, Count(text, "<Method "));
     EXPECT_TRUE(EndsWith(text, "\t</Method>\r\n</TraceRecords>\r\n"));
 
+    // A stopped file still open when tracing starts again is ended, not left open.
+    writer.SetTraceSaveInterval(0);
+    coretest::StartTraceInto(writer, file);
+    Record(writer, "Reset");
+    ASSERT_EQ(CTraceWriter::Stopped, writer.GetState());
+    const std::string next = folder.File("next.xml");
+    coretest::StartTraceInto(writer, next);
+    EXPECT_TRUE(EndsWith(ReadFileText(file), "\t</Method>\r\n</TraceRecords>\r\n"));
+    EXPECT_TRUE(::DeleteFileA(file.c_str()));
+    CloseRecord(writer);
+
     writer.SetTraceSizeMax(-1);  // a negative limit never applies
     coretest::StartTraceInto(writer, file);
     Record(writer, "Reset");
