@@ -113,14 +113,14 @@ TEST_F(ChannelResolverTest, SelectorErrorsComeBeforeAnyLookup) {
     EXPECT_TRUE(channels.empty());
 }
 
-// The driver class itself does not hand out channels yet: its refusal reaches C unlisted.
-TEST_F(ChannelResolverTest, UnlistedRefusalOfTheOutputsCollection) {
+// A driver that was never initialised refuses its outputs collection, and C hears why.
+TEST_F(ChannelResolverTest, UninitialisedDriverRefusesItsOutputsCollection) {
     atl::CComPtr<IUnknown> plain;
     ASSERT_EQ(S_OK, ::CoCreateInstance(CLSID_QuorvelStrovi, nullptr, CLSCTX_ALL, IID_IUnknown,
                                        reinterpret_cast<void**>(&plain)));
     TestSession plainSession(plain);
     ChannelList<IIviDCPwrOutput> outputs;
-    EXPECT_EQ(S(0x80000000), ResolveDCPwrOutputs(plainSession.Handle(), "OutputChannel1", false, outputs));
+    EXPECT_EQ(S(0xBFFA001D), ResolveDCPwrOutputs(plainSession.Handle(), "OutputChannel1", false, outputs));
     EXPECT_TRUE(outputs.empty());
 }
 

@@ -280,16 +280,18 @@ TEST_F(MethodFrameTest, ASingleOutputIsClearedAndTwoOutputsAreLeftAlone) {
     BSTR name = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x1234));  // not the caller's to free
     EXPECT_EQ(E_NOTIMPL, operation->get_LogicalName(&name));
     EXPECT_EQ(nullptr, name);
+    // The session was never opened: the direct-I/O members fail (or find no object) after the
+    // frame cleared their output.
     LONG timeout = 77;
-    EXPECT_EQ(E_NOTIMPL, system->get_IOTimeout(&timeout));
+    EXPECT_EQ(NotConnected, system->get_IOTimeout(&timeout));
     EXPECT_EQ(0, timeout);
     IFormattedIO488* io = reinterpret_cast<IFormattedIO488*>(static_cast<std::uintptr_t>(0x1234));
-    EXPECT_EQ(E_NOTIMPL, system->get_DirectIO(&io));
+    EXPECT_EQ(S_FALSE, system->get_DirectIO(&io));
     EXPECT_EQ(nullptr, io);
     // WriteBytes: the Buffer pointer is checked, its 64-bit count cleared.
     SAFEARRAY* bytes = ::SafeArrayCreateVector(VT_UI1, 0, 3);
     LONGLONG written = 99;
-    EXPECT_EQ(E_NOTIMPL, system->WriteBytes(&bytes, &written));
+    EXPECT_EQ(NotConnected, system->WriteBytes(&bytes, &written));
     EXPECT_EQ(0, written);
     written = 99;
     EXPECT_EQ(NullPointer, system->WriteBytes(nullptr, &written));
