@@ -71,6 +71,10 @@ public:
     void PushCallContext(const CCallContext* context);
     void PopCallContext() noexcept;
 
+    // The COM object's lock, which every member of the driver and of its channels holds for its
+    // call (a channel's member takes it before the channel's own).
+    virtual atl::CComCriticalSection& GetObjectLock() = 0;
+
     // Operations the driver adds after the node's, in this order.
     virtual HRESULT OnFinalConstruct() = 0;
     virtual void OnFinalRelease() = 0;

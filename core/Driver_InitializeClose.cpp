@@ -6,6 +6,7 @@
 #include "IviCom.h"
 #include "core/Driver.h"
 #include "core/IErrorReporter.h"
+#include "core/TraceWriter.h"
 #include "io/KeptErrorInfo.h"
 
 HRESULT CDriver::Initialize(BSTR resourceName, VARIANT_BOOL idQuery, VARIANT_BOOL reset, BSTR optionString) {
@@ -18,8 +19,14 @@ HRESULT CDriver::Initialize(BSTR resourceName, VARIANT_BOOL idQuery, VARIANT_BOO
     if (FAILED(hr)) return hr;
     if (m_interchangeCheck && !m_interchangeCheckSupported)
         return GetErrorReporter()->ReportBadOptionValue("True", "Interchange checking is not supported by the driver.");
-    hr = OpenIoSession();
+    hr = GetTraceWriter()->StartTracing(m_identifier);
     if (FAILED(hr)) return hr;
+    hr = OpenIoSession();
+    if (FAILED(hr)) {
+        // A file left open would refuse every later Initialize's trace.
+        GetTraceWriter()->CloseTraceFile();
+        return hr;
+    }
 
     m_initialized = true;
     hr = IdentifyAndBuildTree();
@@ -62,11 +69,15 @@ void CDriver::UndoInitialize() {
     // The channels would otherwise keep the driver alive for ever: a closed driver cannot be
     // closed again, and the next Initialize replaces them in the child map.
     ReleaseChildren();
+    GetTraceWriter()->CloseTraceFile();
 }
 
 HRESULT CDriver::Close() {
     if (!m_initialized) return GetErrorReporter()->ReportNotInitialized("");
+    // The trace file ends with Close's own record.
+    GetTraceWriter()->SetCloseAfterCall();
     CloseIoSession();
+    ClearAttributeCache();
     m_driverSetup.clear();
     m_initialized = false;
     HRESULT hr = CloseChildren();

@@ -621,6 +621,8 @@ void CNode::InvalidateTree() {
     });
 }
 
+void CNode::ClearAttributeCache() noexcept { m_attributeCache.RemoveAll(); }
+
 void CNode::PushCommand(std::string command) { m_commands.push_back(std::move(command)); }
 
 void CNode::PopCommand() noexcept {

@@ -11,6 +11,7 @@
 #include <string>
 #include "formattedio/FormatArguments.h"
 #include <vector>
+#include "ComException.h"
 #include "ComPtr.h"
 #include "StringKeyedMap.h"
 #include "core/CacheEntry.h"
@@ -248,6 +249,8 @@ public:
     HRESULT CloseChildren();
     void ResetTree();
     void InvalidateTree();
+    // Destroys every entry of this node's attribute cache (not its children's).
+    void ClearAttributeCache() noexcept;
 
     // The command and response-format stacks; the current one is the last pushed, "" when empty.
     void PushCommand(std::string command);
@@ -257,11 +260,16 @@ public:
     void PopResponseFormat() noexcept;
     std::string GetCurrentResponseFormat() const;
 
-    // The node's cache entry of an attribute, made invalid when absent. One key, one type.
+    // The node's cache entry of an attribute, made invalid when absent. One key, one type: an
+    // entry stored under the key with another type is refused (E_UNEXPECTED), since a write
+    // through the wrong type could overrun it.
     template <class T>
     CCacheEntry<T>* GetCacheEntry(const std::string& key) {
-        if (std::unique_ptr<CCacheEntryBase>* found = m_attributeCache.Find(key))
-            return static_cast<CCacheEntry<T>*>(found->get());
+        if (std::unique_ptr<CCacheEntryBase>* found = m_attributeCache.Find(key)) {
+            auto* entry = dynamic_cast<CCacheEntry<T>*>(found->get());
+            if (!entry) atl::ThrowHResult(E_UNEXPECTED);
+            return entry;
+        }
         auto entry = std::make_unique<CCacheEntry<T>>();
         CCacheEntry<T>* made = entry.get();
         m_attributeCache.SetAt(key, std::move(entry));

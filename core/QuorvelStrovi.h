@@ -88,6 +88,7 @@ public:
 
     // The embedded session itself, open or not.
     virtual CVisaComSession& GetVisaComSession();
+    atl::CComCriticalSection& GetObjectLock() override { return CriticalSection(); }
 
     QuorvelStrovi* GetRootDriver() noexcept { return this; }
 

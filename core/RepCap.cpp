@@ -2,6 +2,16 @@
 
 CNode* CRepCap::GetRoot() { return RootLink() ? RootLink()->GetRoot() : nullptr; }
 
+void CRepCap::SetRoot(CNode* root) {
+    std::lock_guard<std::mutex> lock(m_linkLock);
+    CNode::SetRoot(root);
+}
+
+atl::CComPtr<CNode> CRepCap::AcquireRootLink() {
+    std::lock_guard<std::mutex> lock(m_linkLock);
+    return atl::CComPtr<CNode>(RootLink());
+}
+
 const CNode* CRepCap::GetRoot() const {
     const CNode* root = RootLink();
     return root ? root->GetRoot() : nullptr;

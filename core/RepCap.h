@@ -2,15 +2,23 @@
 // A repeated-capability instance (an output channel): a node below the driver with an instance
 // name and a zero-based index. Everything that belongs to the driver it asks the driver for while
 // it is attached, and answers neutrally (empty, false, null, S_OK) once Close has detached it.
+#include <mutex>
 #include <string>
 #include <utility>
 #include "ComObject.h"
+#include "ComPtr.h"
 #include "core/Node.h"
 
 class CRepCap : public CNode {
 public:
     // The driver while attached, null once detached.
     CNode* GetRoot() override;
+    // Changes the root link under the link lock, so that a member call on another thread reads
+    // either the driver or null, never a driver being released.
+    void SetRoot(CNode* root) override;
+    // The root link with a reference added for the caller; null once detached.
+    atl::CComPtr<CNode> AcquireRootLink();
+    bool IsAttachedTo(const CNode* driver) const noexcept { return driver && RootLink() == driver; }
     const CNode* GetRoot() const override;
     CTraceWriter* GetTraceWriter() override;
     std::string GetModel() override;
@@ -49,6 +57,7 @@ private:
     std::string m_instanceName;
     long m_index = 0;
     std::string m_fullName;
+    std::mutex m_linkLock;
 };
 
 // Binds the repeated-capability framework to the concrete class T.

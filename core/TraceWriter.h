@@ -3,18 +3,26 @@
 // the trace file during Initialize, writes the XML of the method records, saves the file now and
 // then, stops when the file grows too large, closes it after Close's own record and hands each
 // finished outermost record to the registered trace listeners.
+//
+// The writer has no lock of its own: every caller holds the driver's object lock.
 #include <windows.h>
+#include <oaidl.h>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+#include "ComPtr.h"
 
 class CTraceWriter {
 public:
     // The writer's state as the records read it.
     enum State : long { Open = 0, Closed = 1, Stopped = 2 };
 
-    CTraceWriter() = default;
+    CTraceWriter();
     CTraceWriter(const CTraceWriter&) = delete;
     CTraceWriter& operator=(const CTraceWriter&) = delete;
-    ~CTraceWriter() = default;
+    // Closes a file still open without ending its root element.
+    ~CTraceWriter();
 
     // Settings, as DriverSetup gives them; they survive Close and the next Initialize.
     bool IsTraceRequested() const { return m_traceRequested; }
@@ -36,13 +44,66 @@ public:
     long GetTraceSaveInterval() const { return m_traceSaveInterval; }
     void SetTraceSaveInterval(long minutes) { m_traceSaveInterval = minutes; }
 
+    // Initialize's step: takes the driver's identifier, collects the listeners (whose failure is
+    // the result whether or not a trace is requested) and, when one is requested, opens a new
+    // trace file. E_UNEXPECTED while a file is open and written.
+    HRESULT StartTracing(const std::string& identifier);
+    // Ends the root element and closes the file, if one is open; the writer is closed afterwards.
+    // For an Initialize that fails after tracing started.
+    void CloseTraceFile() noexcept;
+    // Close's request: the file closes at the end of the record that is running.
+    void SetCloseAfterCall() noexcept { m_closeAfterCall = true; }
+    const std::string& GetIdentifier() const noexcept { return m_identifier; }
+    // The file's full path while one is open (or the last one opened).
+    const std::string& GetFileName() const noexcept { return m_fileName; }
+
+    // The element writer of the records. Every piece also goes to the listeners' record text when
+    // copy is asked and there are listeners. Failed writes are ignored.
+    void OpenElement(std::string_view name, bool copy);
+    void WriteAttribute(std::string_view name, std::string_view value);
+    void CloseElement(bool copy);
+    // Open elements, the root included.
+    long GetDepth() const noexcept { return m_depth; }
+
+    // Run by every record at its end; written tells whether it wrote a record into the file.
+    void AfterRecord(bool written);
+    // Hands the record text collected since the last call to every listener.
+    void FireTraceEvent();
+    std::size_t GetListenerCount() const noexcept { return m_listeners.size(); }
+
 private:
+    struct Element {
+        std::string name;
+        bool hasChildren;
+        // Whether its start tag went to the listeners' record text, so that its attributes do too.
+        bool copied;
+    };
+
+    HRESULT CollectTraceListeners();
+    std::string ChooseFileName() const;
+    HRESULT OpenTraceFile(const std::string& fileName);
+    void Write(std::string_view text, bool copy);
+    // Flushes the file and stops the writer once the file is above the size limit; false when the
+    // flush or the size query fails.
+    bool Save(std::int64_t now);
+
     std::string m_traceName;
+    std::string m_identifier;
     std::string m_traceTransform;
+    bool m_closeAfterCall = false;
+    std::int64_t m_lastSaveTime = 0;
+    DWORD m_processId = 0;
     State m_state = Closed;
     bool m_traceRequested = false;
     long m_traceSizeMax = 1000000;
     bool m_traceArray = false;
     long m_traceArraySizeMax = 10;
     long m_traceSaveInterval = 1;
+    long m_depth = 0;
+    bool m_startTagPending = false;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::string m_fileName;
+    std::string m_eventText;
+    std::vector<Element> m_elements;
+    std::vector<atl::CComPtr<IDispatch>> m_listeners;
 };

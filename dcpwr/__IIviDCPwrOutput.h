@@ -1,92 +1,142 @@
 #pragma once
-// The COM members of IIviDCPwrOutput, one IviDCPwr output channel: each runs T's implementation operation
-// IIviDCPwrOutput_<member> and lets no exception out.
+// The COM members of IIviDCPwrOutput, one IviDCPwr output channel: each runs in the method frame and
+// does its work through T's implementation operation IIviDCPwrOutput_<member>.
 #include <windows.h>
-#include "ComException.h"
 #include "IviCom.h"
+#include "core/MethodFrame.h"
 
 template <class T>
 class __IIviDCPwrOutput : public IIviDCPwrOutput {
 public:
     STDMETHOD(ConfigureCurrentLimit)(IviDCPwrCurrentLimitBehaviorEnum Behavior, DOUBLE Limit) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDCPwrOutput_ConfigureCurrentLimit(Behavior, Limit); });
+        return RunComMember(
+            Self(), &Member<"ConfigureCurrentLimit">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_ConfigureCurrentLimit(Behavior, Limit); },
+            FrameIn("Behavior", Behavior), FrameIn("Limit", Limit));
     }
     STDMETHOD(ConfigureRange)(IviDCPwrRangeTypeEnum RangeType, DOUBLE Range) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_ConfigureRange(RangeType, Range); });
+        return RunComMember(
+            Self(), &Member<"ConfigureRange">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_ConfigureRange(RangeType, Range); }, FrameIn("RangeType", RangeType),
+            FrameIn("Range", Range));
     }
     STDMETHOD(ConfigureOVP)(VARIANT_BOOL Enabled, DOUBLE Limit) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_ConfigureOVP(Enabled, Limit); });
+        return RunComMember(
+            Self(), &Member<"ConfigureOVP">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_ConfigureOVP(Enabled, Limit); }, FrameIn("Enabled", Enabled),
+            FrameIn("Limit", Limit));
     }
     STDMETHOD(Measure)(IviDCPwrMeasurementTypeEnum MeasurementType, DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_Measure(MeasurementType, val); });
+        return RunComMember(
+            Self(), &Member<"Measure">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_Measure(MeasurementType, val); },
+            FrameIn("MeasurementType", MeasurementType), FrameOut("val", val));
     }
     STDMETHOD(QueryCurrentLimitMax)(DOUBLE VoltageLevel, DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDCPwrOutput_QueryCurrentLimitMax(VoltageLevel, val); });
+        return RunComMember(
+            Self(), &Member<"QueryCurrentLimitMax">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_QueryCurrentLimitMax(VoltageLevel, val); },
+            FrameIn("VoltageLevel", VoltageLevel), FrameOut("val", val));
     }
     STDMETHOD(QueryState)(IviDCPwrOutputStateEnum OutputState, VARIANT_BOOL* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_QueryState(OutputState, val); });
+        return RunComMember(
+            Self(), &Member<"QueryState">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_QueryState(OutputState, val); }, FrameIn("OutputState", OutputState),
+            FrameOut("val", val));
     }
     STDMETHOD(QueryVoltageLevelMax)(DOUBLE CurrentLimit, DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IIviDCPwrOutput_QueryVoltageLevelMax(CurrentLimit, val); });
+        return RunComMember(
+            Self(), &Member<"QueryVoltageLevelMax">, InitializedCheck::Required,
+            [&] { return Self()->IIviDCPwrOutput_QueryVoltageLevelMax(CurrentLimit, val); },
+            FrameIn("CurrentLimit", CurrentLimit), FrameOut("val", val));
     }
     STDMETHOD(ResetOutputProtection)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_ResetOutputProtection(); });
+        return RunComMember(Self(), &Member<"ResetOutputProtection">, InitializedCheck::Required,
+                            [&] { return Self()->IIviDCPwrOutput_ResetOutputProtection(); });
     }
     STDMETHOD(put_Enabled)(VARIANT_BOOL val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_Enabled(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_Enabled">, [&] { return Self()->IIviDCPwrOutput_put_Enabled(val); }, val);
     }
     STDMETHOD(get_Enabled)(VARIANT_BOOL* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_Enabled(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_Enabled">, [&] { return Self()->IIviDCPwrOutput_get_Enabled(val); }, val);
     }
     STDMETHOD(put_TriggerSource)(IviDCPwrTriggerSourceEnum val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_TriggerSource(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_TriggerSource">, [&] { return Self()->IIviDCPwrOutput_put_TriggerSource(val); }, val);
     }
     STDMETHOD(get_TriggerSource)(IviDCPwrTriggerSourceEnum* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_TriggerSource(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_TriggerSource">, [&] { return Self()->IIviDCPwrOutput_get_TriggerSource(val); }, val);
     }
     STDMETHOD(put_TriggeredCurrentLimit)(DOUBLE val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_TriggeredCurrentLimit(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_TriggeredCurrentLimit">,
+            [&] { return Self()->IIviDCPwrOutput_put_TriggeredCurrentLimit(val); }, val);
     }
     STDMETHOD(get_TriggeredCurrentLimit)(DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_TriggeredCurrentLimit(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_TriggeredCurrentLimit">,
+            [&] { return Self()->IIviDCPwrOutput_get_TriggeredCurrentLimit(val); }, val);
     }
     STDMETHOD(put_TriggeredVoltageLevel)(DOUBLE val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_TriggeredVoltageLevel(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_TriggeredVoltageLevel">,
+            [&] { return Self()->IIviDCPwrOutput_put_TriggeredVoltageLevel(val); }, val);
     }
     STDMETHOD(get_TriggeredVoltageLevel)(DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_TriggeredVoltageLevel(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_TriggeredVoltageLevel">,
+            [&] { return Self()->IIviDCPwrOutput_get_TriggeredVoltageLevel(val); }, val);
     }
     STDMETHOD(put_VoltageLevel)(DOUBLE val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_VoltageLevel(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_VoltageLevel">, [&] { return Self()->IIviDCPwrOutput_put_VoltageLevel(val); }, val);
     }
     STDMETHOD(get_VoltageLevel)(DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_VoltageLevel(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_VoltageLevel">, [&] { return Self()->IIviDCPwrOutput_get_VoltageLevel(val); }, val);
     }
     STDMETHOD(put_CurrentLimit)(DOUBLE val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_CurrentLimit(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_CurrentLimit">, [&] { return Self()->IIviDCPwrOutput_put_CurrentLimit(val); }, val);
     }
     STDMETHOD(get_CurrentLimit)(DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_CurrentLimit(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_CurrentLimit">, [&] { return Self()->IIviDCPwrOutput_get_CurrentLimit(val); }, val);
     }
     STDMETHOD(put_CurrentLimitBehavior)(IviDCPwrCurrentLimitBehaviorEnum val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_CurrentLimitBehavior(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_CurrentLimitBehavior">,
+            [&] { return Self()->IIviDCPwrOutput_put_CurrentLimitBehavior(val); }, val);
     }
     STDMETHOD(get_CurrentLimitBehavior)(IviDCPwrCurrentLimitBehaviorEnum* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_CurrentLimitBehavior(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_CurrentLimitBehavior">,
+            [&] { return Self()->IIviDCPwrOutput_get_CurrentLimitBehavior(val); }, val);
     }
     STDMETHOD(put_OVPLimit)(DOUBLE val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_OVPLimit(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_OVPLimit">, [&] { return Self()->IIviDCPwrOutput_put_OVPLimit(val); }, val);
     }
     STDMETHOD(get_OVPLimit)(DOUBLE* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_OVPLimit(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_OVPLimit">, [&] { return Self()->IIviDCPwrOutput_get_OVPLimit(val); }, val);
     }
     STDMETHOD(put_OVPEnabled)(VARIANT_BOOL val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_put_OVPEnabled(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_OVPEnabled">, [&] { return Self()->IIviDCPwrOutput_put_OVPEnabled(val); }, val);
     }
     STDMETHOD(get_OVPEnabled)(VARIANT_BOOL* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrOutput_get_OVPEnabled(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_OVPEnabled">, [&] { return Self()->IIviDCPwrOutput_get_OVPEnabled(val); }, val);
     }
+
+private:
+    template <CMemberName Name>
+    static const CCallContext& Member() {
+        return MemberDescriptor<&IID_IIviDCPwrOutput, "IIviDCPwrOutput", Name>();
+    }
+    T* Self() noexcept { return static_cast<T*>(this); }
 };

@@ -1,20 +1,30 @@
 #pragma once
-// The COM members of IIviDCPwrTrigger, the IviDCPwr trigger: each runs T's implementation operation
-// IIviDCPwrTrigger_<member> and lets no exception out.
+// The COM members of IIviDCPwrTrigger, the IviDCPwr trigger: each runs in the method frame and does
+// its work through T's implementation operation IIviDCPwrTrigger_<member>.
 #include <windows.h>
-#include "ComException.h"
 #include "IviCom.h"
+#include "core/MethodFrame.h"
 
 template <class T>
 class __IIviDCPwrTrigger : public IIviDCPwrTrigger {
 public:
     STDMETHOD(Abort)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrTrigger_Abort(); });
+        return RunComMember(Self(), &Member<"Abort">, InitializedCheck::Required,
+                            [&] { return Self()->IIviDCPwrTrigger_Abort(); });
     }
     STDMETHOD(Initiate)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrTrigger_Initiate(); });
+        return RunComMember(Self(), &Member<"Initiate">, InitializedCheck::Required,
+                            [&] { return Self()->IIviDCPwrTrigger_Initiate(); });
     }
     STDMETHOD(SendSoftwareTrigger)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IIviDCPwrTrigger_SendSoftwareTrigger(); });
+        return RunComMember(Self(), &Member<"SendSoftwareTrigger">, InitializedCheck::Required,
+                            [&] { return Self()->IIviDCPwrTrigger_SendSoftwareTrigger(); });
     }
+
+private:
+    template <CMemberName Name>
+    static const CCallContext& Member() {
+        return MemberDescriptor<&IID_IIviDCPwrTrigger, "IIviDCPwrTrigger", Name>();
+    }
+    T* Self() noexcept { return static_cast<T*>(this); }
 };

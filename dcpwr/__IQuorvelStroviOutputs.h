@@ -1,55 +1,83 @@
 #pragma once
-// The COM members of IQuorvelStroviOutputs, the driver's own output collection: each runs T's
-// implementation operation IQuorvelStroviOutputs_<member> and lets no exception out.
+// The COM members of IQuorvelStroviOutputs, the driver's own output collection: each runs in the
+// method frame and does its work through T's implementation operation IQuorvelStroviOutputs_<member>.
 #include <windows.h>
-#include "ComException.h"
 #include "QuorvelStroviLib.h"
+#include "core/MethodFrame.h"
 
 template <class T>
 class __IQuorvelStroviOutputs : public IQuorvelStroviOutputs {
 public:
     STDMETHOD(TurnEnabledAll)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_TurnEnabledAll(); });
+        return RunComMember(Self(), &Member<"TurnEnabledAll">, InitializedCheck::Required,
+                            [&] { return Self()->IQuorvelStroviOutputs_TurnEnabledAll(); });
     }
     STDMETHOD(Measure)(QuorvelStroviMeasurementTypeEnum MeasurementType, SAFEARRAY** val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_Measure(MeasurementType, val); });
+        return RunComMember(
+            Self(), &Member<"Measure">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputs_Measure(MeasurementType, val); },
+            FrameIn("MeasurementType", MeasurementType), FrameOut("val", val));
     }
     STDMETHOD(MeasureAll)(SAFEARRAY** val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_MeasureAll(val); });
+        return RunComMember(
+            Self(), &Member<"MeasureAll">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputs_MeasureAll(val); }, FrameOut("val", val));
     }
     STDMETHOD(get_Count)(LONG* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_Count(val); });
+        return RunComMember(
+            Self(), &Member<"get_Count">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputs_get_Count(val); }, FrameOut("val", val));
     }
     STDMETHOD(get_Item)(BSTR Name, IQuorvelStroviOutputChannel** val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_Item(Name, val); });
+        return RunComMember(
+            Self(), &Member<"get_Item">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputs_get_Item(Name, val); }, FrameIn("Name", Name),
+            FrameOut("val", val));
     }
     STDMETHOD(get_Name)(LONG Index, BSTR* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_Name(Index, val); });
+        return RunComMember(
+            Self(), &Member<"get_Name">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputs_get_Name(Index, val); }, FrameIn("Index", Index),
+            FrameOut("val", val));
     }
     STDMETHOD(get_Delay)(VARIANT_BOOL* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_Delay(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_Delay">, [&] { return Self()->IQuorvelStroviOutputs_get_Delay(val); }, val);
     }
     STDMETHOD(put_Delay)(VARIANT_BOOL val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_put_Delay(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_Delay">, [&] { return Self()->IQuorvelStroviOutputs_put_Delay(val); }, val);
     }
     STDMETHOD(get_OutputProtectionIsolate)(QuorvelStroviOutputProtectionIsolateEnum* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_OutputProtectionIsolate(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_OutputProtectionIsolate">,
+            [&] { return Self()->IQuorvelStroviOutputs_get_OutputProtectionIsolate(val); }, val);
     }
     STDMETHOD(put_OutputProtectionIsolate)(QuorvelStroviOutputProtectionIsolateEnum val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_put_OutputProtectionIsolate(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_OutputProtectionIsolate">,
+            [&] { return Self()->IQuorvelStroviOutputs_put_OutputProtectionIsolate(val); }, val);
     }
     STDMETHOD(get_OutputProtectionWatchdog)(DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_OutputProtectionWatchdog(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_OutputProtectionWatchdog">,
+            [&] { return Self()->IQuorvelStroviOutputs_get_OutputProtectionWatchdog(val); }, val);
     }
     STDMETHOD(put_OutputProtectionWatchdog)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_put_OutputProtectionWatchdog(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_OutputProtectionWatchdog">,
+            [&] { return Self()->IQuorvelStroviOutputs_put_OutputProtectionWatchdog(val); }, val);
     }
     STDMETHOD(get_Tracking)(IQuorvelStroviOutputsTracking** val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputs_get_Tracking(val); });
+        return RunComMember(
+            Self(), &Member<"get_Tracking">, InitializedCheck::Exempt,
+            [&] { return Self()->IQuorvelStroviOutputs_get_Tracking(val); }, FrameOut("val", val));
     }
+
+private:
+    template <CMemberName Name>
+    static const CCallContext& Member() {
+        return MemberDescriptor<&IID_IQuorvelStroviOutputs, "IQuorvelStroviOutputs", Name>();
+    }
+    T* Self() noexcept { return static_cast<T*>(this); }
 };

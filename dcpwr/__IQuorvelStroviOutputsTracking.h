@@ -1,77 +1,109 @@
 #pragma once
-// The COM members of IQuorvelStroviOutputsTracking, output tracking: each runs T's implementation operation
-// IQuorvelStroviOutputsTracking_<member> and lets no exception out.
+// The COM members of IQuorvelStroviOutputsTracking, output tracking: each runs in the method frame and
+// does its work through T's implementation operation IQuorvelStroviOutputsTracking_<member>.
 #include <windows.h>
-#include "ComException.h"
 #include "QuorvelStroviLib.h"
+#include "core/MethodFrame.h"
 
 template <class T>
 class __IQuorvelStroviOutputsTracking : public IQuorvelStroviOutputsTracking {
 public:
     STDMETHOD(QueryTrackBase)(SAFEARRAY** val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_QueryTrackBase(val); });
+        return RunComMember(
+            Self(), &Member<"QueryTrackBase">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_QueryTrackBase(val); }, FrameOut("val", val));
     }
     STDMETHOD(SetBaseAncher)() override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_SetBaseAncher(); });
+        return RunComMember(Self(), &Member<"SetBaseAncher">, InitializedCheck::Required,
+                            [&] { return Self()->IQuorvelStroviOutputsTracking_SetBaseAncher(); });
     }
     STDMETHOD(QueryTrackSync)(SAFEARRAY** Channel, SAFEARRAY** val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_QueryTrackSync(Channel, val); });
+        return RunComMember(
+            Self(), &Member<"QueryTrackSync">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_QueryTrackSync(Channel, val); },
+            FrameInPointer("Channel", "*Channel", Channel), FrameOut("val", val));
     }
     STDMETHOD(ConfigureTrackSync)(VARIANT_BOOL Enable, SAFEARRAY** Channel) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_ConfigureTrackSync(Enable, Channel); });
+        return RunComMember(
+            Self(), &Member<"ConfigureTrackSync">, InitializedCheck::Required,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_ConfigureTrackSync(Enable, Channel); },
+            FrameIn("Enable", Enable), FrameInPointer("Channel", "*Channel", Channel));
     }
     STDMETHOD(get_Enabled)(VARIANT_BOOL* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_Enabled(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_Enabled">, [&] { return Self()->IQuorvelStroviOutputsTracking_get_Enabled(val); },
+            val);
     }
     STDMETHOD(put_Enabled)(VARIANT_BOOL val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_Enabled(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_Enabled">, [&] { return Self()->IQuorvelStroviOutputsTracking_put_Enabled(val); },
+            val);
     }
     STDMETHOD(get_AbsoluteCurrent)(DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_AbsoluteCurrent(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_AbsoluteCurrent">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_AbsoluteCurrent(val); }, val);
     }
     STDMETHOD(put_AbsoluteCurrent)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_AbsoluteCurrent(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_AbsoluteCurrent">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_AbsoluteCurrent(val); }, val);
     }
     STDMETHOD(get_AbsoluteVoltage)(DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_AbsoluteVoltage(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_AbsoluteVoltage">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_AbsoluteVoltage(val); }, val);
     }
     STDMETHOD(put_AbsoluteVoltage)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_AbsoluteVoltage(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_AbsoluteVoltage">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_AbsoluteVoltage(val); }, val);
     }
     STDMETHOD(get_BaseChannel)(LONG* val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_BaseChannel(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_BaseChannel">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_BaseChannel(val); }, val);
     }
     STDMETHOD(put_BaseChannel)(LONG val) override {
-        return atl::ComGuard([&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_BaseChannel(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_BaseChannel">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_BaseChannel(val); }, val);
     }
     STDMETHOD(get_TrackingMode)(QuorvelStroviTrackingModeEnum* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_TrackingMode(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_TrackingMode">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_TrackingMode(val); }, val);
     }
     STDMETHOD(put_TrackingMode)(QuorvelStroviTrackingModeEnum val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_TrackingMode(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_TrackingMode">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_TrackingMode(val); }, val);
     }
     STDMETHOD(get_RatioCurrent)(DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_RatioCurrent(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_RatioCurrent">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_RatioCurrent(val); }, val);
     }
     STDMETHOD(put_RatioCurrent)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_RatioCurrent(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_RatioCurrent">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_RatioCurrent(val); }, val);
     }
     STDMETHOD(get_RatioVoltage)(DOUBLE* val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_get_RatioVoltage(val); });
+        return RunAttributeGet(
+            Self(), &Member<"get_RatioVoltage">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_get_RatioVoltage(val); }, val);
     }
     STDMETHOD(put_RatioVoltage)(DOUBLE val) override {
-        return atl::ComGuard(
-            [&] { return static_cast<T*>(this)->IQuorvelStroviOutputsTracking_put_RatioVoltage(val); });
+        return RunAttributePut(
+            Self(), &Member<"put_RatioVoltage">,
+            [&] { return Self()->IQuorvelStroviOutputsTracking_put_RatioVoltage(val); }, val);
     }
+
+private:
+    template <CMemberName Name>
+    static const CCallContext& Member() {
+        return MemberDescriptor<&IID_IQuorvelStroviOutputsTracking, "IQuorvelStroviOutputsTracking", Name>();
+    }
+    T* Self() noexcept { return static_cast<T*>(this); }
 };

@@ -136,7 +136,9 @@ private:
                                             std::is_same_v<Bare, char32_t> || std::is_same_v<Bare, bool>;
         static auto Pick() {
             if constexpr (std::is_pointer_v<Bare>) {
-                return static_cast<typename Canonical<std::remove_pointer_t<Bare>>::Type*>(nullptr);
+                // Pick answers a pointer to the type it names: here the type is itself a pointer,
+                // so every level of the argument's type is kept (T* and T** never meet).
+                return static_cast<typename Canonical<std::remove_pointer_t<Bare>>::Type**>(nullptr);
             } else if constexpr (std::is_enum_v<Bare> || (std::is_integral_v<Bare> && !isCharacter)) {
                 return static_cast<IntegerOfSize<sizeof(Bare)>*>(nullptr);
             } else {

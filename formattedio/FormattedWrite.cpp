@@ -1,10 +1,9 @@
 #include "formattedio/FormattedWrite.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
+#include "formattedio/FormatCopy.h"
 #include "formattedio/FormatGrammar.h"
 #include "formattedio/FormatTokenizer.h"
 #include "formattedio/ScalarWrite.h"
@@ -12,31 +11,6 @@
 #include "formattedio/WriteDispatch.h"
 
 namespace {
-
-// The walker's NUL-terminated copy of the format, which the pieces point into: on the stack when
-// it fits, so that a command format costs no allocation.
-class CFormatCopy {
-public:
-    explicit CFormatCopy(std::string_view format) {
-        char* target = m_local;
-        if (format.size() >= sizeof(m_local)) {
-            m_heap = std::make_unique<char[]>(format.size() + 1);
-            target = m_heap.get();
-        }
-        std::memcpy(target, format.data(), format.size());
-        target[format.size()] = '\0';
-        m_text = target;
-    }
-    CFormatCopy(const CFormatCopy&) = delete;
-    CFormatCopy& operator=(const CFormatCopy&) = delete;
-
-    const char* Text() const noexcept { return m_text; }
-
-private:
-    char m_local[128];
-    std::unique_ptr<char[]> m_heap;
-    const char* m_text = m_local;
-};
 
 HRESULT WriteLiteral(IIoBuffer& sink, const FormatItem& item) {
     for (std::int32_t i = 0; i < item.length; ++i) {

@@ -7,24 +7,13 @@
 #include <type_traits>
 #include "ComSafeArray.h"
 #include "formattedio/CheckSafeArray.h"
+#include "formattedio/SafeArrayElements.h"
 #include "formattedio/ScalarWrite.h"
 #include "formattedio/SpecifierServices.h"
 #include "formattedio/SpecifierText.h"
 #include "formattedio/TextWrite.h"
 
 namespace {
-
-template <class T>
-constexpr VARTYPE ElementType() {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return VT_UI1;
-    else if constexpr (std::is_same_v<T, std::int16_t>) return VT_I2;
-    else if constexpr (std::is_same_v<T, std::int32_t>) return VT_I4;
-    else if constexpr (std::is_same_v<T, std::int64_t>) return VT_I8;
-    else if constexpr (std::is_same_v<T, float>) return VT_R4;
-    else if constexpr (std::is_same_v<T, double>) return VT_R8;
-    else if constexpr (std::is_same_v<T, BSTR>) return VT_BSTR;
-    else return VT_EMPTY;  // no SAFEARRAY form
-}
 
 // A list's element specifier, separator, count and array, as its leading arguments gave them.
 template <class T>
@@ -52,11 +41,11 @@ HRESULT TakeListArgument(std::string_view specifier, CFormatArguments& args, Lis
         hr = args.TakePointer(list.array);
         if (FAILED(hr)) return hr;
         if (!list.array) return E_INVALIDARG;
-        if constexpr (ElementType<T>() == VT_EMPTY) {
+        if constexpr (ElementVarType<T>() == VT_EMPTY) {
             return E_UNEXPECTED;
         } else {
             RemoveAll(list.spec, "$S");
-            hr = CheckSafeArray(list.array, ElementType<T>(), nullptr);
+            hr = CheckSafeArray(list.array, ElementVarType<T>(), nullptr);
             if (FAILED(hr)) return hr;
             LONG upper = 0;
             hr = ::SafeArrayGetUBound(list.array, 1, &upper);

@@ -41,6 +41,13 @@ HRESULT ExpandStarArguments(std::string& spec, CFormatArguments& args, std::stri
         int value = 0;
         const HRESULT hr = args.TakeInteger(value);
         if (FAILED(hr)) return hr;
+        if (value < 0 && star > 0 && spec[star - 1] == '.') {
+            // A negative precision counts as none, as printf takes it: its "-" and "." must not
+            // stay behind to be read as a flag or an empty precision.
+            spec.erase(star - 1, 2);
+            star -= 1;
+            continue;
+        }
         ReplaceAt(spec, star, value);
     }
     return S_OK;
@@ -96,9 +103,12 @@ HRESULT ParseListSpec(std::string& spec, int* count, std::string& separators) {
     if (digits >= spec.size()) return S_OK;
     std::size_t first = digits;
     while (digits < spec.size() && IsDigit(spec[digits])) ++digits;
+    // A "-" left by a negative "*" goes with the digits: the count is their value, as a negative
+    // "*" count is taken everywhere else.
     if (first > marker && spec[first - 1] == '-') --first;
     int value = 0;
-    const auto [end, error] = std::from_chars(spec.data() + first, spec.data() + digits, value);
+    const std::size_t number = spec[first] == '-' ? first + 1 : first;
+    const auto [end, error] = std::from_chars(spec.data() + number, spec.data() + digits, value);
     if (error != std::errc()) return E_UNEXPECTED;
     *count = value;
     spec.erase(first, digits - first);

@@ -17,14 +17,14 @@ HRESULT ExtractEnumName(std::string& spec, std::string* name);
 
 // Write side. With enumName, first ExtractEnumName. Then every "*", from left to right, is
 // replaced by the decimal text of the next argument, an int: "%0*d" with 5 becomes "%05d", a
-// negative width left-justifies. E_INVALIDARG when an int argument is missing or mistyped.
+// negative width left-justifies, and a negative precision ".*" is taken out (none). E_INVALIDARG when an int argument is missing or mistyped.
 HRESULT ExpandStarArguments(std::string& spec, CFormatArguments& args, std::string* enumName = nullptr);
 
 // Takes the list marker and count out of spec, leaving the specifier of one element. The marker
 // is "(" with separator letters ("," ";" ":" themselves, "n" line feed, "r" carriage return, "s"
 // blank, "t" tab) and ")", or else a bare ","; separators receives the set (untouched on failure). count receives the
 // digits after the marker (the "64" of an "I64" size never counts), or -1 when none are written;
-// a "-" right before them, left by a negative "*", makes the count negative, which means none.
+// a "-" right before them, left by a negative "*", is taken out with them (the count is their value).
 // E_POINTER when count is null; E_UNEXPECTED for an empty spec, no marker, "(" without ")" or a
 // count that does not fit an int; E_INVALIDARG for "()" or a letter outside the set.
 HRESULT ParseListSpec(std::string& spec, int* count, std::string& separators);

@@ -5,6 +5,8 @@
 #include "formattedio/SpecifierText.h"
 
 HRESULT WriteFormattedText(IIoBuffer& sink, std::string_view specifier, std::string_view text, bool flush) {
+    // Text ends at a NUL, as printf's "%s" ends there: what follows it is never written.
+    text = text.substr(0, text.find('\0'));
     std::string spec(specifier);
     std::string quoted;
     if (RemoveAll(spec, "q")) {

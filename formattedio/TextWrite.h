@@ -6,7 +6,7 @@
 // The specifier is the item's text with its stars already expanded and its enum name taken out.
 // "q" encloses the text in single quotes, else "Q" in double quotes (quotes inside the text are
 // not escaped); width, '-' and precision then apply as printf applies them to "%s" (the precision
-// counts the quotes too). A sink that takes fewer characters than the text holds gives
+// counts the quotes too). A text ends at its first NUL, as printf's "%s" ends there. A sink that takes fewer characters than the text holds gives
 // E_UNEXPECTED; otherwise the sink's result.
 #include <windows.h>
 #include <oleauto.h>

@@ -37,6 +37,19 @@ public:
     virtual bool GetInstrumentBigEndian() = 0;
     virtual void SetInstrumentBigEndian(bool bigEndian) = 0;
 
+    // The formatted read's fast path, beside ReadChar: the bytes of the current message that the
+    // source already holds and can hand out without a device read (count 0 when none), and whether
+    // the message ends with them (the read terminator held back); ConsumeBuffered then takes count
+    // of them as read. Sources without such bytes answer E_NOTIMPL and are read through ReadChar.
+    virtual HRESULT PeekBuffered(const char** data, long* count, bool* endsMessage) {
+        (void)data, (void)count, (void)endsMessage;
+        return E_NOTIMPL;
+    }
+    virtual HRESULT ConsumeBuffered(long count) {
+        (void)count;
+        return E_NOTIMPL;
+    }
+
 protected:
     ~IIoBuffer() = default;
 };

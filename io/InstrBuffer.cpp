@@ -116,6 +116,10 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
 }
 
 HRESULT CInstrBuffer::UnreadChar() {
+    // The character pushed back is the last one handed out, not the terminator passed behind it.
+    m_readPosition -= m_passedTerminator;
+    m_readCount += m_passedTerminator;
+    m_passedTerminator = 0;
     if (m_readPosition <= 0) {
         return m_errorReporter->ReportOutOfMemory(
             "Can't push character back into read buffer.  Buffer has not been read from.");
@@ -139,9 +143,11 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     }
 
     char* destination = static_cast<char*>(pBuf);
+    // The rest of a message that has ended is all in the buffer: the device has nothing more of it.
+    const bool heldMessageEnd = m_messageEnded && m_readCount > 0;
     long delivered = CopyFromReadBuffer(destination, count);
     bool deviceOvercount = false;
-    if (delivered < count) {
+    if (delivered < count && !heldMessageEnd) {
         long wanted = count - delivered;
         long fromDevice = 0;
         hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
@@ -224,6 +230,7 @@ HRESULT CInstrBuffer::FlushRead() {
     m_readCount = 0;
     m_readAvailable = 0;
     m_readPosition = 0;
+    m_passedTerminator = 0;
     m_messageEnded = true;
     return hr;
 }
@@ -314,6 +321,20 @@ void CInstrBuffer::SetInstrumentBigEndian(bool bigEndian) {
     m_instrumentBigEndian = bigEndian;
 }
 
+HRESULT CInstrBuffer::PeekBuffered(const char** data, long* count, bool* endsMessage) {
+    if (!data || !count || !endsMessage) return E_POINTER;
+    *data = m_readStorage ? m_readStorage.get() + m_readPosition : nullptr;
+    *count = m_readStorage ? m_readAvailable : 0;
+    *endsMessage = m_messageEnded;
+    return S_OK;
+}
+
+HRESULT CInstrBuffer::ConsumeBuffered(long count) {
+    if (count < 0 || count > m_readAvailable) return E_INVALIDARG;
+    if (count > 0) TakeFromReadBuffer(nullptr, count);
+    return S_OK;
+}
+
 void CInstrBuffer::SetReadTerminator(std::string_view terminator) {
     m_readTerminator.assign(terminator);
 }
@@ -348,6 +369,7 @@ HRESULT CInstrBuffer::FillReadBuffer() {
     if (FAILED(hr)) return hr;
     if (received < 0 || received > m_readCapacity) return ReportReadCopyFailure();
     m_readPosition = 0;
+    m_passedTerminator = 0;
     m_readCount = received;
     m_messageEnded = hr != S_IO_CONTINUE;
     m_readAvailable = m_readCount;
@@ -360,8 +382,11 @@ HRESULT CInstrBuffer::FillReadBuffer() {
 // Hands out available bytes; the held-back terminator goes with the last of them.
 long CInstrBuffer::TakeFromReadBuffer(char* destination, long wanted) {
     long taken = std::min(wanted, m_readAvailable);
-    if (taken > 0) std::memcpy(destination, m_readStorage.get() + m_readPosition, static_cast<std::size_t>(taken));
+    if (taken > 0 && destination) {
+        std::memcpy(destination, m_readStorage.get() + m_readPosition, static_cast<std::size_t>(taken));
+    }
     m_readPosition += taken;
+    if (taken > 0) m_passedTerminator = 0;
     m_readCount -= taken;
     m_readAvailable -= taken;
     ConsumeEndedReadTerminator();
@@ -374,6 +399,7 @@ void CInstrBuffer::ConsumeEndedReadTerminator() {
         std::memcmp(m_readStorage.get() + m_readPosition, m_readTerminator.data(), m_readTerminator.size()) == 0) {
         m_readPosition += length;
         m_readCount = 0;
+        m_passedTerminator = length;
     }
 }
 
@@ -382,6 +408,7 @@ long CInstrBuffer::CopyFromReadBuffer(char* destination, long wanted) {
     long taken = std::min(wanted, m_readCount);
     if (taken > 0) std::memcpy(destination, m_readStorage.get() + m_readPosition, static_cast<std::size_t>(taken));
     m_readPosition += taken;
+    m_passedTerminator = 0;
     m_readCount -= taken;
     m_readAvailable = std::max(m_readAvailable - taken, 0L);
     return taken;
@@ -423,6 +450,7 @@ HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
     m_readCount = 0;
     m_readAvailable = 0;
     m_readPosition = 0;
+    m_passedTerminator = 0;
     m_messageEnded = true;
     m_readStorage = AllocateZeroed(size);
     if (!m_readStorage) {

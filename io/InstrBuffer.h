@@ -39,6 +39,8 @@ public:
     HRESULT GetWriteBufferSize(long* pSize) override;
     bool GetInstrumentBigEndian() override;
     void SetInstrumentBigEndian(bool bigEndian) override;
+    HRESULT PeekBuffered(const char** data, long* count, bool* endsMessage) override;
+    HRESULT ConsumeBuffered(long count) override;
 
     virtual ~CInstrBuffer() = default;
 
@@ -71,6 +73,8 @@ private:
     long m_readAvailable = 0;
     long m_writeCount = 0;
     long m_readPosition = 0;
+    // Terminator bytes passed over behind the last byte handed out; a push-back steps over them.
+    long m_passedTerminator = 0;
     bool m_messageEnded = true;
     std::string m_writeTerminator;
     std::string m_readTerminator;

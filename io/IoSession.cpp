@@ -5,6 +5,7 @@
 #include "ComBSTR.h"
 #include "ComException.h"
 #include "core/AnsiText.h"
+#include "formattedio/FormattedRead.h"
 #include "formattedio/FormattedWrite.h"
 #include "formattedio/NumberText.h"
 #include "io/IIoBuffer.h"
@@ -268,13 +269,41 @@ HRESULT CIoSession::VPrintfNoPoll(const std::string& format, CFormatArguments& a
     return FormattedWrite(m_buffer.get(), m_formatContext, format, args);
 }
 
-// The reading forms wait for the formatted read walker.
-HRESULT CIoSession::Scanf(const char*, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfNoPoll(const char*, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfWithTimeout(const char*, long, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char*, long, CFormatArguments&) { return UnimplementedOperation(); }
-HRESULT CIoSession::VScanf(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::VScanfNoPoll(const std::string&, CFormatArguments&, long) { return UnimplementedOperation(); }
+HRESULT CIoSession::Scanf(const char* format, CFormatArguments& args) {
+    HRESULT hr = ScanfNoPoll(format, args);
+    if (FAILED(hr)) return hr;
+    return PollAfter(FlushRead(KeepSessionTimeout));
+}
+
+HRESULT CIoSession::ScanfNoPoll(const char* format, CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    return FormattedRead(m_buffer.get(), m_formatContext, format ? format : "", args);
+}
+
+// The rest of the reply is dropped and the status checked under the call's timeout too.
+HRESULT CIoSession::ScanfWithTimeout(const char* format, long timeout, CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return Scanf(format, args);
+}
+
+HRESULT CIoSession::ScanfWithTimeoutNoPoll(const char* format, long timeout, CFormatArguments& args) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return ScanfNoPoll(format, args);
+}
+
+HRESULT CIoSession::VScanf(const std::string& format, CFormatArguments& args, long timeout) {
+    HRESULT hr = VScanfNoPoll(format, args, timeout);
+    if (FAILED(hr)) return hr;
+    return PollAfter(FlushRead(timeout));
+}
+
+HRESULT CIoSession::VScanfNoPoll(const std::string& format, CFormatArguments& args, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return FormattedRead(m_buffer.get(), m_formatContext, format, args);
+}
 
 HRESULT CIoSession::Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) {
     return VQueryf(writeFormat ? writeFormat : "", readFormat ? readFormat : "", args, KeepSessionTimeout);
@@ -298,13 +327,26 @@ HRESULT CIoSession::QueryfWithTimeoutNoPoll(const char* writeFormat, const char*
     return QueryfNoPoll(writeFormat, readFormat, args);
 }
 
-// A query reads its reply with the formatted read walker, still to come.
-HRESULT CIoSession::VQueryf(const std::string&, const std::string&, CFormatArguments&, long) {
-    return UnimplementedOperation();
+// The rest of the reply stays buffered: the next query drops it.
+HRESULT CIoSession::VQueryf(const std::string& writeFormat, const std::string& readFormat, CFormatArguments& args,
+                            long timeout) {
+    return PollAfter(VQueryfNoPoll(writeFormat, readFormat, args, timeout));
 }
-HRESULT CIoSession::VQueryfNoPoll(const std::string&, const std::string&, CFormatArguments&, long) {
-    return UnimplementedOperation();
+
+HRESULT CIoSession::VQueryfNoPoll(const std::string& writeFormat, const std::string& readFormat,
+                                  CFormatArguments& args, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    // Input left over from an earlier exchange must not answer this query.
+    HRESULT hr = m_buffer->FlushRead();
+    if (FAILED(hr)) return hr;
+    hr = FormattedWrite(m_buffer.get(), m_formatContext, writeFormat, args);
+    if (FAILED(hr)) return hr;
+    hr = m_buffer->FlushWrite(true);
+    if (FAILED(hr)) return hr;
+    return FormattedRead(m_buffer.get(), m_formatContext, readFormat, args);
 }
+
 HRESULT CIoSession::QueryNumber(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::QueryNumber(const std::string&, short*, bool, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::QueryNumber(const std::string&, long*, bool, long) { return UnimplementedOperation(); }
@@ -446,110 +488,6 @@ HRESULT CIoSession::WriteNumberNoPoll(float value, bool flush, long timeout) {
 HRESULT CIoSession::WriteNumberNoPoll(double value, bool flush, long timeout) {
     return WriteNumberValueNoPoll(value, flush, timeout);
 }
-HRESULT CIoSession::WriteList(const std::string&, SAFEARRAY*, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(const std::string&, const BYTE*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(const std::string&, const short*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(const std::string&, const long*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(const std::string&, const float*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(const std::string&, const double*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteList(SAFEARRAY*, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteList(const BYTE*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteList(const short*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteList(const long*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteList(const float*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteList(const double*, long, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteListNoPoll(const std::string&, SAFEARRAY*, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const std::string&, const BYTE*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const std::string&, const short*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const std::string&, const long*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const std::string&, const float*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const std::string&, const double*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(SAFEARRAY*, const std::string&, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteListNoPoll(const BYTE*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const short*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const long*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const float*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteListNoPoll(const double*, long, const std::string&, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, const BYTE*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, const short*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, const long*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, const float*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(const std::string&, const double*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlock(SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const BYTE*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const short*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const long*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const float*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlock(const double*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, SAFEARRAY*, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const BYTE*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const short*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const long*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const float*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const std::string&, const double*, long, bool, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::WriteBinaryBlockNoPoll(SAFEARRAY*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const BYTE*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const short*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const long*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const float*, long, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::WriteBinaryBlockNoPoll(const double*, long, bool, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::ReadNumber(BYTE*, bool, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::ReadNumber(short*, bool, long) { return UnimplementedOperation(); }
 HRESULT CIoSession::ReadNumber(long*, bool, long) { return UnimplementedOperation(); }

@@ -77,8 +77,8 @@ public:
     HRESULT ReadStringNoPoll(BSTR* text, long timeout) override;
     HRESULT ReadStringNoPoll(std::string& text, long timeout) override;
 
-    // IIoSession: formatted operations and typed conversions. The formatted reads and queries and
-    // the typed list, block and number reads answer through UnimplementedOperation for now.
+    // IIoSession: formatted operations and typed conversions. The typed queries and the typed
+    // list, block and number reads answer through UnimplementedOperation for now.
     // The variadic forms of the interface, which build the argument sequence.
     using IIoSession::Printf;
     using IIoSession::PrintfNoPoll;
@@ -324,6 +324,14 @@ protected:
     template <class T>
     HRESULT WriteCommandNumber(const std::string& command, T value, bool flush, long timeout, bool poll);
     HRESULT PollAfterFlush(bool flush, HRESULT hr);
+    // The typed list and block writes (io/IoSessionTypedWrites.cpp).
+    template <class T>
+    HRESULT WriteNumberListNoPoll(const T* values, long count, const std::string& separator, bool flush,
+                                  long timeout);
+    template <class T>
+    HRESULT WriteBlockNoPoll(const T* data, long count, bool flush, long timeout);
+    template <class Writer>
+    HRESULT WriteSafeArray(SAFEARRAY* values, Writer&& write);
     IErrorReporter* ErrorReporter() const noexcept { return m_errorReporter; }
 
 private:

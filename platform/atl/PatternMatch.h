@@ -33,13 +33,15 @@ public:
 private:
     friend class CPatternMatcher;
 
-    // A choice to come back to: resume at an instruction and position, undo a slot write, or give
-    // back one more character of a greedy single-character repetition.
+    // A choice to come back to: resume at an instruction and position, undo a slot write, give
+    // back one more character of a greedy single-character repetition, or take one more into a
+    // lazy one.
     struct Frame {
-        enum class Kind : std::uint32_t { Branch, Restore, Repeat };
+        enum class Kind : std::uint32_t { Branch, Restore, Repeat, LazyRepeat };
         Kind kind;
-        std::uint32_t index;   // Branch, Repeat: instruction to resume at; Restore: slot
-        const char* position;  // Branch: position; Repeat: least position the repetition may end at
+        std::uint32_t index;   // Branch, Repeat, LazyRepeat: instruction to resume at; Restore: slot
+        const char* position;  // Branch: position; Repeat: least position the repetition may end at;
+                               // LazyRepeat: position it ends at now
         const char* extra;     // Restore: old slot value; Repeat: position it ends at now
     };
 

@@ -32,7 +32,7 @@ private:
     enum class Type { Empty, Set, Begin, End, Sequence, Choice, Capture, Star, Plus, Optional };
     struct Node {
         Type type;
-        std::uint32_t value;  // Set: set; Capture: group
+        std::uint32_t value;  // Set: set; Capture: group; Star, Plus, Optional: 1 when lazy
         std::vector<std::uint32_t> children;
     };
 
@@ -86,8 +86,10 @@ private:
         const Type type = m_nodes[element].type;
         if (type == Type::Begin || type == Type::End) Fail(PatternError::MisplacedRepeat);
         const char c = m_pattern[m_position++];
+        const bool lazy = !AtEnd() && Peek() == '?';
+        if (lazy) ++m_position;
         if (!AtEnd() && IsRepeat(Peek())) Fail(PatternError::MisplacedRepeat);
-        return Add(c == '*' ? Type::Star : c == '+' ? Type::Plus : Type::Optional, 0, {element});
+        return Add(c == '*' ? Type::Star : c == '+' ? Type::Plus : Type::Optional, lazy ? 1 : 0, {element});
     }
 
     std::uint32_t ParseElement() {
@@ -266,27 +268,34 @@ private:
             Append(Op::Save, 2 * node.value + 1);
             break;
         case Type::Optional: {
+            // Greedy tries the element first, lazy the way past it.
+            const bool lazy = node.value != 0;
             const std::uint32_t split = Append(Op::Split);
-            m_program[split].x = Here();
+            (lazy ? m_program[split].y : m_program[split].x) = Here();
             Emit(child);
-            m_program[split].y = Here();
+            (lazy ? m_program[split].x : m_program[split].y) = Here();
             break;
         }
         case Type::Star:
-            EmitStar(child);
+            EmitStar(child, node.value != 0);
             break;
-        case Type::Plus:
+        case Type::Plus: {
+            const bool lazy = node.value != 0;
             if (m_nodes[child].type == Type::Set) {
-                Append(Op::Repeat, m_nodes[child].value, 1);
+                Append(lazy ? Op::LazyRepeat : Op::Repeat, m_nodes[child].value, 1);
             } else if (CanMatchEmpty(child)) {
                 Emit(child);
-                EmitStar(child);
+                EmitStar(child, lazy);
             } else {
                 const std::uint32_t loop = Here();
                 Emit(child);
-                Append(Op::Split, loop, Here() + 1);
+                if (lazy)
+                    Append(Op::Split, Here() + 1, loop);
+                else
+                    Append(Op::Split, loop, Here() + 1);
             }
             break;
+        }
         }
     }
 
@@ -304,20 +313,21 @@ private:
         for (const std::uint32_t exit : exits) m_program[exit].x = Here();
     }
 
-    void EmitStar(std::uint32_t child) {
+    // Greedy: another pass first, leaving second; lazy: the other way round.
+    void EmitStar(std::uint32_t child, bool lazy) {
         if (m_nodes[child].type == Type::Set) {
-            Append(Op::Repeat, m_nodes[child].value, 0);
+            Append(lazy ? Op::LazyRepeat : Op::Repeat, m_nodes[child].value, 0);
             return;
         }
         const bool guard = CanMatchEmpty(child);
         const std::uint32_t mark = guard ? m_slotCount++ : 0;
         const std::uint32_t split = Append(Op::Split);
-        m_program[split].x = Here();
+        (lazy ? m_program[split].y : m_program[split].x) = Here();
         if (guard) Append(Op::Save, mark);
         Emit(child);
         if (guard) Append(Op::Progress, mark);
         Append(Op::Jump, split);
-        m_program[split].y = Here();
+        (lazy ? m_program[split].x : m_program[split].y) = Here();
     }
 
     // Gives each split the characters with which each of its branches can begin, so that a run
@@ -350,8 +360,9 @@ private:
             switch (instruction.op) {
             case Op::Set:
             case Op::Repeat:
+            case Op::LazyRepeat:
                 for (std::size_t word = 0; word < first.size(); ++word) first[word] |= m_sets[instruction.x][word];
-                if (instruction.op == Op::Repeat && instruction.y == 0) pending.push_back(pc + 1);
+                if (instruction.op != Op::Set && instruction.y == 0) pending.push_back(pc + 1);
                 break;
             case Op::Split:
                 pending.push_back(instruction.x);
@@ -441,6 +452,17 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
             ++pc;
             break;
         }
+        case Op::LazyRepeat:
+            if (instruction.y != 0) {
+                if (position == end || !InSet(instruction.x, *position)) {
+                    failed = true;
+                    break;
+                }
+                ++position;
+            }
+            stack.push_back(Frame{Frame::Kind::LazyRepeat, pc + 1, position, nullptr});
+            ++pc;
+            break;
         case Op::Split: {
             const bool first = CanStart(instruction.guardX, position, end);
             const bool second = CanStart(instruction.guardY, position, end);
@@ -484,6 +506,18 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
                 slots[frame.index] = frame.extra;
                 stack.pop_back();
                 continue;
+            }
+            if (frame.kind == Frame::Kind::LazyRepeat) {
+                // One more character when the next one belongs to the repetition's set.
+                const char* next = frame.position;
+                if (next == end || !InSet(m_program[frame.index - 1].x, *next)) {
+                    stack.pop_back();
+                    continue;
+                }
+                frame.position = ++next;
+                position = next;
+                pc = frame.index;
+                break;
             }
             pc = frame.index;
             if (frame.kind == Frame::Kind::Branch) {

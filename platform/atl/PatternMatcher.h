@@ -12,6 +12,8 @@
 //   (...)    a group; {...} a group whose text is captured (groups numbered from 0 by their "{");
 //   * + ?    after an element: zero or more, one or more, zero or one; greedy, giving characters
 //            back when the rest of the pattern fails;
+//   *? +? ?? the same repetitions made lazy: as few as possible, taking one more each time the rest
+//            of the pattern fails;
 //   a|b      either element: "|" binds only the single element on each side (a character, an
 //            escape, a set or a group, each with its quantifier), so "ab|cd" is a(b|c)d and
 //            "(x)|(y)|(z)" one of three;
@@ -22,8 +24,9 @@
 // A compiled pattern is a small program run by a backtracking machine whose choice points live on
 // a heap stack in the match object, never on the thread's stack: only compiling recurses, as deep
 // as the pattern nests. A greedy repetition of one character takes a single choice point however
-// many characters it runs over; a repetition of something that can match empty stops when an
-// iteration consumes nothing; a choice skips a branch that cannot begin with the next character.
+// many characters it runs over, and so does a lazy one; a repetition of something that can match
+// empty stops when an iteration consumes nothing; a choice skips a branch that cannot begin with
+// the next character.
 // A compiled matcher is only read by Match, so threads may share it.
 #include <array>
 #include <cstddef>
@@ -41,7 +44,8 @@ enum class PatternError {
     BracketExpected,  // "[" without "]"
     EmptySet,         // "[]" or "[^]"
     InvalidRange,     // a range such as "z-a"
-    MisplacedRepeat,  // "*", "+" or "?" with no element before it, after another one or after ^ $
+    MisplacedRepeat,  // "*", "+" or "?" with no element before it, after ^ $, or after a repetition
+                      // other than the "?" that makes it lazy
     MisplacedChoice,  // "|" with no element on one side
     Unexpected,       // ")" or "}" that closes nothing
     UnknownEscape,    // a backslash before an unsupported letter, or at the end
@@ -65,12 +69,12 @@ public:
     }
 
 private:
-    enum class Op : std::uint8_t { Set, Repeat, Split, Jump, Save, Progress, Begin, End, Match };
+    enum class Op : std::uint8_t { Set, Repeat, LazyRepeat, Split, Jump, Save, Progress, Begin, End, Match };
     static constexpr std::uint32_t NoGuard = 0xFFFFFFFF;
     struct Instruction {
         Op op;
-        std::uint32_t x;       // Set, Repeat: set; Split, Jump: next instruction; Save, Progress: slot
-        std::uint32_t y;       // Split: the other instruction; Repeat: least count (0 or 1)
+        std::uint32_t x;       // Set, Repeat, LazyRepeat: set; Split, Jump: next instruction; Save, Progress: slot
+        std::uint32_t y;       // Split: the other instruction; Repeat, LazyRepeat: least count (0 or 1)
         std::uint32_t guardX;  // Split: set of the characters that can start branch x, or NoGuard
         std::uint32_t guardY;  // Split: the same for branch y
     };

@@ -1,6 +1,6 @@
 // The driver's COM identity: the interfaces QueryInterface answers and from which part, the
 // interface getters, the class information from the type library, and the members that do not
-// work yet.
+// work yet (they pass the frame and answer E_NOTIMPL).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ocidl.h>
@@ -112,7 +112,7 @@ TEST_F(DriverComMapTest, InterfaceGettersHandOutTheObjectsOwnPartsWithAReference
         unknown->AddRef();
         EXPECT_EQ(before + 1, unknown->Release());  // the caller's reference
         if (got) got->Release();
-        EXPECT_EQ(E_POINTER, c.get(nullptr));
+        EXPECT_EQ(HRESULT(0x80047058), c.get(nullptr));  // the frame's null-pointer message
     }
 }
 
@@ -134,7 +134,8 @@ TEST_F(DriverComMapTest, ClassInformationComesFromTheTypeLibraryWithoutSourceInt
     EXPECT_EQ(E_POINTER, classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, nullptr));
 }
 
-TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplemented) {
+TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
+    driver->m_initialized = true;
     auto utility = driver.Query<IIviDriverUtility>();
     auto outputs = driver.Query<IQuorvelStroviOutputs>();
     auto dcPwrOutputs = driver.Query<IIviDCPwrOutputs>();

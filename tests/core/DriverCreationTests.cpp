@@ -1,5 +1,5 @@
 // The registered driver made through COM by its ProgIDs: a new driver that is not initialised,
-// with its identity in place.
+// with its identity in place and its other members refused until Initialize.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
@@ -38,7 +38,6 @@ TEST_P(DriverCreationTest, ProgIdCreatesTheDriverWithItsIdentity) {
     EXPECT_EQ("Quorvel", Text(identity, &IIviDriverIdentity::get_Vendor));
     EXPECT_EQ("QuorvelStrovi", Text(identity, &IIviDriverIdentity::get_Identifier));
     EXPECT_EQ("VTX20-A4,VTX20-A2,VTX20-A3", Text(identity, &IIviDriverIdentity::get_SupportedInstrumentModels));
-    EXPECT_EQ("IviDCPwrBase,IviDCPwrMeasurement", Text(identity, &IIviDriverIdentity::get_GroupCapabilities));
     LONG version = -1;
     EXPECT_EQ(S_OK, identity->get_SpecificationMajorVersion(&version));
     EXPECT_EQ(3, version);
@@ -54,8 +53,12 @@ TEST_P(DriverCreationTest, ProgIdCreatesTheDriverWithItsIdentity) {
     atl::CComPtr<IIviDCPwrOutputs> outputs;
     ASSERT_EQ(S_OK, identity.QueryInterface(&outputs));
     LONG count = -1;
-    EXPECT_EQ(S_OK, outputs->get_Count(&count));
-    EXPECT_EQ(0, count);  // no model before Initialize
+    EXPECT_EQ(HRESULT(0x8004701D), outputs->get_Count(&count));
+    EXPECT_EQ(-1, count);  // refused before the output is touched
+    atl::CComBSTR capabilities;
+    EXPECT_EQ(HRESULT(0x8004701D), identity->get_GroupCapabilities(&capabilities));
+    EXPECT_EQ("QuorvelStrovi: A connection to the instrument has not been established.",
+              coretest::TakeErrorDescription());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProgIds, DriverCreationTest,

@@ -228,8 +228,7 @@ TEST_F(DriverTest, ChannelNamesAndCountFollowTheModel) {
             EXPECT_EQ(c.names, names);
         }
         LONG count = -1;
-        EXPECT_EQ(S_OK, outputs->get_Count(&count));
-        EXPECT_EQ(0, count);  // not initialised
+        EXPECT_EQ(HRESULT(0x8004701D), outputs->get_Count(&count));  // not initialised
         driver->m_initialized = true;
         EXPECT_EQ(S_OK, outputs->get_Count(&count));
         EXPECT_EQ(c.count, count);

@@ -109,6 +109,26 @@ TEST(FormatArgumentsTest, PointersByPointeeTypeAndConstness) {
     ::SysFreeString(bstr);
 }
 
+// Every level of a pointer counts: one level more or less is another type.
+TEST(FormatArgumentsTest, PointerDepthsNeverMeet) {
+    const char* text = "abc";
+    const char* const texts[] = {text};
+    int number = 0;
+    int* numberPointer = &number;
+    BSTR bstr = nullptr;
+    SAFEARRAY* array = nullptr;
+    EXPECT_EQ(PointerFrom<const char* const*>(text, text), std::nullopt);
+    EXPECT_EQ(PointerFrom<const char*>(texts, texts), std::nullopt);
+    EXPECT_EQ(PointerFrom<BSTR>(&bstr, &bstr), std::nullopt);
+    EXPECT_EQ(PointerFrom<BSTR*>(static_cast<BSTR>(nullptr), nullptr), std::nullopt);
+    EXPECT_EQ(PointerFrom<SAFEARRAY*>(&array, &array), std::nullopt);
+    EXPECT_EQ(PointerFrom<SAFEARRAY**>(static_cast<SAFEARRAY*>(nullptr), nullptr), std::nullopt);
+    EXPECT_EQ(PointerFrom<int*>(&numberPointer, &numberPointer), std::nullopt);
+    EXPECT_EQ(PointerFrom<int**>(&number, &number), std::nullopt);
+    EXPECT_EQ(PointerFrom<int**>(&numberPointer, &numberPointer), true);
+    EXPECT_EQ(PointerFrom<SAFEARRAY**>(&array, &array), true);
+}
+
 TEST(FormatArgumentsTest, ObjectsByExactType) {
     const std::string text = "abc";
     auto pack = MakeFormatArguments(text, text);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <oleauto.h>
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <string>
@@ -116,6 +117,67 @@ TEST(FormatToStringTest, FormatMayBeTheTargetItself) {
     const std::string expected = longOut + std::string(200, 'z') + "8";
     EXPECT_EQ(FormatToString(longOut, nullptr, longOut, 8), S_OK);
     EXPECT_EQ(longOut, expected);
+}
+
+// A text where a list of texts is wanted is refused, never read as pointers.
+TEST(FormatToStringTest, TextIsNoListOfTexts) {
+    std::string out;
+    EXPECT_EQ(E_INVALIDARG, FormatToString(out, nullptr, "%,2s", "abc"));
+    EXPECT_EQ("", out);
+}
+
+// A negative "*" count counts as its value, as a negative "*" does everywhere else.
+TEST(FormatToStringTest, NegativeStarListCount) {
+    const int values[] = {1, 2, 3, 4};
+    std::string out;
+    EXPECT_EQ(S_OK, FormatToString(out, nullptr, "%,*d", -2, values));
+    EXPECT_EQ("1,2", out);
+    SAFEARRAY* array = ::SafeArrayCreateVector(VT_I4, 0, 4);
+    int* data = nullptr;
+    ASSERT_EQ(S_OK, ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data)));
+    std::copy(values, values + 4, data);
+    ::SafeArrayUnaccessData(array);
+    out.clear();
+    EXPECT_EQ(S_OK, FormatToString(out, nullptr, "%,*$Sd", -2, array));
+    EXPECT_EQ("1,2", out);
+    ::SafeArrayDestroy(array);
+}
+
+// Text ends at its first NUL, as printf's "%s" ends there.
+TEST(FormatToStringTest, TextEndsAtANul) {
+    const std::string narrow("ab\0cd", 5);
+    BSTR wide = ::SysAllocStringLen(L"ab\0cd", 5);
+    std::string out;
+    EXPECT_EQ(S_OK, FormatToString(out, nullptr, "%s|%$CQs|%$Bs|%-4$Cs|", narrow.c_str(), narrow, wide, narrow));
+    EXPECT_EQ("ab|\"ab\"|ab|ab  |", out);
+    ::SysFreeString(wide);
+}
+
+// A negative "*" precision counts as none: its "-" and "." are no flags of the number form.
+TEST(FormatToStringTest, NegativeStarPrecisionOfANumberForm) {
+    struct Case {
+        const char* withStar;
+        const char* without;
+    };
+    const Case cases[] = {{"%@H5.*d", "%@H5d"}, {"%0@Q12.*d", "%0@Q12d"}, {"%8.*f", "%8f"}, {"%-6.*s|", "%-6s|"}};
+    for (const Case& c : cases) {
+        std::string withStar;
+        std::string without;
+        if (std::string(c.without).back() == '|') {
+            EXPECT_EQ(S_OK, FormatToString(withStar, nullptr, c.withStar, -3, "ab"));
+            EXPECT_EQ(S_OK, FormatToString(without, nullptr, c.without, "ab"));
+        } else if (std::string(c.without).back() == 'f') {
+            EXPECT_EQ(S_OK, FormatToString(withStar, nullptr, c.withStar, -3, 2.5));
+            EXPECT_EQ(S_OK, FormatToString(without, nullptr, c.without, 2.5));
+        } else {
+            EXPECT_EQ(S_OK, FormatToString(withStar, nullptr, c.withStar, -3, 10));
+            EXPECT_EQ(S_OK, FormatToString(without, nullptr, c.without, 10));
+        }
+        EXPECT_EQ(without, withStar) << c.withStar;
+    }
+    std::string out;
+    EXPECT_EQ(S_OK, FormatToString(out, nullptr, "%@H5.*d", -3, 10));
+    EXPECT_EQ("  #HA", out);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(SpecifierServicesTest, ParseListSpec) {
         {"%,7I64d", S_OK, 7, ",", "%I64d"},
         {"%,$SI64d", S_OK, -1, ",", "%$SI64d"},
         {"%,$Sle", S_OK, -1, ",", "%$Sle"},
-        {"%,-3d", S_OK, -3, ",", "%d"},                 // a negative "*" count means none
+        {"%,-3d", S_OK, 3, ",", "%d"},                  // a negative "*" count counts as its value
         {"%{E},4s", S_OK, 4, ",", "%{E}s"},
         {"%(x)d", E_INVALIDARG, -1, "keep", "%(x)d"},
         {"%()d", E_INVALIDARG, -1, "keep", "%()d"},

@@ -213,15 +213,29 @@ TEST_F(InstrBufferTest, UnreadCharStepsBackOneCharacter) {
     EXPECT_EQ(text, ",34");
 }
 
-TEST_F(InstrBufferTest, UnreadCharAfterTheLastByteDeliversTheConsumedTerminator) {
+// The terminator passed behind the last byte is not what a push-back gives back.
+TEST_F(InstrBufferTest, UnreadCharAfterTheLastByteGivesThatByteBack) {
     device.QueueReply("1.5\n");
     std::string text;
     ASSERT_EQ(ReadText(3, text), S_OK);
     EXPECT_EQ(buffer->UnreadChar(), S_OK);
     char c = 0;
     EXPECT_EQ(buffer->ReadChar(&c), S_OK);
-    EXPECT_EQ(c, '\n');
+    EXPECT_EQ(c, '5');
     EXPECT_EQ(device.Calls().size(), 1u);
+}
+
+// A raw read that reaches the end of a message the buffer holds does not wait for the next one.
+TEST_F(InstrBufferTest, ReadRawStopsAtTheEndOfABufferedMessage) {
+    device.QueueReply("#0AB\n");
+    char c = 0;
+    ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    char bytes[16] = {};
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 16, &actual, false), S_OK);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(actual)), "AB\n");
+    EXPECT_EQ(device.PendingReplies(), 0u);
 }
 
 TEST_F(InstrBufferTest, ReadRawSwitchesTheTerminationCharacterOffAndBackOn) {

@@ -71,6 +71,25 @@ std::vector<OperationCase> NeedOpenSession() {
          }},
         {"Printf", [](IIoSession& s) { return s.Printf("*CLS\n"); }},
         {"Queryf", [](IIoSession& s) { long value; return s.Queryf("*ESR?\n", "%ld", &value); }},
+        {"Scanf", [](IIoSession& s) { int value; return s.Scanf("%d", &value); }},
+        {"ScanfWithTimeoutNoPoll", [](IIoSession& s) { int value; return s.ScanfWithTimeoutNoPoll("%d", 500, &value); }},
+        {"VScanfNoPoll", [](IIoSession& s) {
+             int value;
+             auto pack = MakeFormatArguments(&value);
+             return s.VScanfNoPoll("%d", pack.Cursor(), 500);
+         }},
+        {"VQueryfNoPoll", [](IIoSession& s) {
+             int value;
+             auto pack = MakeFormatArguments(&value);
+             return s.VQueryfNoPoll("*ESR?\n", "%d", pack.Cursor(), 500);
+         }},
+        {"WriteBinaryBlock", [](IIoSession& s) { return s.WriteBinaryBlock(bytes, 4, true, -2); }},
+        {"WriteList SAFEARRAY", [](IIoSession& s) {
+             SAFEARRAY* values = ::SafeArrayCreateVector(VT_R8, 0, 2);
+             const HRESULT hr = s.WriteList("LIST ", values, ",", true, -2);
+             ::SafeArrayDestroy(values);
+             return hr;
+         }},
         {"WriteNumber", [](IIoSession& s) { return s.WriteNumber("VOLT ", 1.5, true, -2); }},
         {"WriteList", [](IIoSession& s) { return s.WriteList(bytes, 4, ",", true, -2); }},
         {"ReadNumber", [](IIoSession& s) { double value; return s.ReadNumber(&value, true, -2); }},
@@ -321,14 +340,158 @@ TEST_F(IoSessionTest, NumberWritesWithoutFlushNeitherSendNorPoll) {
     EXPECT_EQ(0, poller.polls);
 }
 
-TEST_F(IoSessionTest, ReadingFormsStillToComeWriteNothing) {
+TEST_F(IoSessionTest, ScanfDropsTheRestOfTheReplyAndPolls) {
     ASSERT_EQ(S_OK, Open());
+    poller.result = PollFailure;
+    session.device.QueueReply("1,2,3\n");
     int value = 0;
-    EXPECT_EQ(E_NOTIMPL, session.Scanf("%d", &value));
-    EXPECT_EQ(E_NOTIMPL, session.Queryf("*OPC?", "%d", &value));
-    EXPECT_EQ(S_OK, session.FlushWrite(true, -2));
-    EXPECT_TRUE(session.device.Writes().empty());
+    EXPECT_EQ(PollFailure, session.Scanf("%d", &value));
+    EXPECT_EQ(1, value);
+    EXPECT_EQ(1, poller.polls);
+    session.device.QueueReply("4\n");
+    EXPECT_EQ(S_OK, session.ScanfNoPoll("%d", &value));
+    EXPECT_EQ(4, value);
+}
+
+TEST_F(IoSessionTest, ScanfNoPollLeavesTheRestForTheNextRead) {
+    ASSERT_EQ(S_OK, Open());
+    session.device.QueueReply("1,2\n");
+    int first = 0, second = 0;
+    EXPECT_EQ(S_IO_CONTINUE, session.ScanfNoPoll("%d", &first));
+    EXPECT_EQ(S_OK, session.ScanfNoPoll(",%d", &second));
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(2, second);
     EXPECT_EQ(0, poller.polls);
 }
 
+TEST_F(IoSessionTest, FailedReadsAreNeitherFlushedNorPolled) {
+    ASSERT_EQ(S_OK, Open());
+    session.device.QueueReply("abc\n");
+    int value = 0;
+    EXPECT_EQ(E_UNEXPECTED, session.Scanf("%d", &value));
+    session.device.QueueReply("5\n");
+    auto pack = MakeFormatArguments(&value);
+    EXPECT_EQ(E_UNEXPECTED, session.VScanf("VOLT%d", pack.Cursor(), -2));
+    session.device.writeFailure = DeviceFailure;
+    EXPECT_EQ(DeviceFailure, session.Queryf("*ESR?\n", "%d", &value));
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, QueryWritesItsValuesThenReadsIntoTheTargetsThatFollow) {
+    ASSERT_EQ(S_OK, Open());
+    poller.result = PollFailure;
+    session.device.QueueReply("1.5;ON\n");
+    double level = 0;
+    VARIANT_BOOL on = 0;
+    EXPECT_EQ(PollFailure, session.Queryf("MEAS? (@%d)", "%lf;%{VARIANT_BOOL}[^\n]", 2, &level, &on));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"MEAS? (@2)\n", true}}));
+    EXPECT_EQ(1.5, level);
+    EXPECT_EQ(VARIANT_TRUE, on);
+    EXPECT_EQ(1, poller.polls);
+}
+
+TEST_F(IoSessionTest, QueryNoPollDropsStaleInputAndLeavesItsOwnRest) {
+    ASSERT_EQ(S_OK, Open());
+    session.device.QueuePart("old ");
+    session.device.QueueReply("reply\n");
+    char c = 0;
+    ASSERT_EQ(S_IO_CONTINUE, session.ReadNoPoll(&c, -2));
+    session.device.QueueReply("42,43\n");
+    int value = 0;
+    EXPECT_EQ(S_IO_CONTINUE, session.QueryfNoPoll("*OPC?\n", "%d", &value));
+    EXPECT_EQ(42, value);
+    std::string rest;
+    EXPECT_EQ(S_OK, session.ReadStringNoPoll(rest, -2));
+    EXPECT_EQ(",43", rest);
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, FormattedReadsApplyTheirTimeoutAndRestoreIt) {
+    ASSERT_EQ(S_OK, Open());
+    int value = 0;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_TIMEOUT), session.ScanfWithTimeout("%d", 500, &value));
+    session.device.QueueReply("7\n");
+    EXPECT_EQ(S_OK, session.QueryfWithTimeoutNoPoll("*OPC?\n", "%d", 300, &value));
+    auto pack = MakeFormatArguments(&value);
+    session.device.QueueReply("8\n");
+    EXPECT_EQ(S_OK, session.VQueryf("*OPC?\n", "%d", pack.Cursor(), 200));
+    EXPECT_EQ(8, value);
+    EXPECT_EQ(session.timeoutCalls,
+              (std::vector<std::string>{"SetTimeout 500", "SetTimeout 2000", "SetTimeout 300", "SetTimeout 2000",
+                                        "SetTimeout 200", "SetTimeout 2000"}));
+    EXPECT_EQ(std::vector<long>({300, 200}), session.timeoutsAtWrite);
+}
+
+TEST_F(IoSessionTest, WritesWithoutFlushWaitForTheNextFlushingOne) {
+    ASSERT_EQ(S_OK, Open());
+    EXPECT_EQ(S_OK, session.WriteString("*RST;", false, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber(1e-7, false, -2));
+    EXPECT_EQ(S_OK, session.WriteNumber(static_cast<BYTE>(200), false, -2));
+    EXPECT_TRUE(session.device.Writes().empty());
+    EXPECT_EQ(S_OK, session.WriteNumberNoPoll(";VOLT ", static_cast<short>(-5), true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"*RST;0.000000200;VOLT -5\n", true}}));
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, NumberListsAsNumberTextsWithTheirSeparator) {
+    ASSERT_EQ(S_OK, Open());
+    const long levels[] = {1, -2, 3};
+    const double reals[] = {1.5, 2.0};
+    EXPECT_EQ(S_OK, session.WriteList("LIST ", levels, 3, ",", true, -2));
+    EXPECT_EQ(S_OK, session.WriteListNoPoll(reals, 2, "; ", true, 500));
+    EXPECT_EQ(S_OK, session.WriteList(reals, 0, ",", false, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"LIST 1,-2,3\n", true}, {"1.500000; 2.000000\n", true}}));
+    EXPECT_EQ(1, poller.polls);
+    EXPECT_EQ(session.timeoutCalls, (std::vector<std::string>{"SetTimeout 500", "SetTimeout 2000"}));
+}
+
+TEST_F(IoSessionTest, SafeArrayListsByTheirElementType) {
+    ASSERT_EQ(S_OK, Open());
+    SAFEARRAY* shorts = ::SafeArrayCreateVector(VT_I2, 0, 2);
+    short* data = nullptr;
+    ASSERT_EQ(S_OK, ::SafeArrayAccessData(shorts, reinterpret_cast<void**>(&data)));
+    data[0] = 7;
+    data[1] = -8;
+    ::SafeArrayUnaccessData(shorts);
+    EXPECT_EQ(S_OK, session.WriteListNoPoll("SEQ ", shorts, ",", true, -2));
+    EXPECT_EQ(S_OK, session.WriteBinaryBlockNoPoll(shorts, true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"SEQ 7,-8\n", true},
+                                                           {std::string("#14\x00\x07\xFF\xF8\n", 8), true}}));
+    ::SafeArrayDestroy(shorts);
+}
+
+TEST_F(IoSessionTest, SafeArrayOfAnotherTypeIsReportedAsAnUnknownArrayType) {
+    ASSERT_EQ(S_OK, Open());
+    SAFEARRAY* texts = ::SafeArrayCreateVector(VT_BSTR, 0, 1);
+    EXPECT_EQ(InvalidValueCode, session.WriteList(texts, ",", true, -2));
+    EXPECT_EQ(InvalidValueCode, session.WriteBinaryBlock("DATA ", texts, true, -2));
+    const Report unknown{"InvalidValue", "pszValues=<Unknown Array Type>",
+                         "Unknown type of array passed to WriteList function."};
+    EXPECT_EQ(reporter.Reports(), (std::vector<Report>{unknown, unknown}));
+    ::SafeArrayDestroy(texts);
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    SAFEARRAY* square = ::SafeArrayCreate(VT_R8, 2, bounds);
+    reporter.Clear();
+    EXPECT_EQ(InvalidValueCode, session.WriteList(square, ",", true, -2));
+    EXPECT_EQ(reporter.Reports(),
+              (std::vector<Report>{{"InvalidValue", "psa=<Unknown Value>", "SAFEARRAY is not one-dimensional."}}));
+    ::SafeArrayDestroy(square);
+    EXPECT_EQ(S_OK, session.FlushWrite(true, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"DATA \n", true}}));
+    EXPECT_EQ(0, poller.polls);
+}
+
+TEST_F(IoSessionTest, BlocksAreBigEndianAndTheirLastElementEndsTheMessage) {
+    ASSERT_EQ(S_OK, Open());
+    const short values[] = {1, 2, 3};
+    EXPECT_EQ(S_OK, session.WriteBinaryBlockNoPoll(values, 3, false, -2));
+    session.SetInstrumentBigEndian(false);
+    const BYTE bytes[] = {'a', 'b'};
+    EXPECT_EQ(S_OK, session.WriteBinaryBlock("DATA ", bytes, 2, false, -2));
+    EXPECT_EQ(S_OK, session.WriteBinaryBlock(values, 1, true, -2));
+    EXPECT_EQ(session.device.Writes(),
+              (std::vector<Write>{{std::string("#16\x00\x01\x00\x02\x00\x03\n", 10), true},
+                                  {std::string("DATA #12ab#12\x01\x00\n", 16), true}}));
+    EXPECT_EQ(1, poller.polls);
+}
 }  // namespace

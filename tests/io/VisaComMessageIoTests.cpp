@@ -63,6 +63,19 @@ TEST_F(VisaComMessageIoTest, IdentityQueryRoundTripThroughTheBuffer) {
     EXPECT_EQ(2, poller.polls);
 }
 
+// Formatted queries over the socket: the reply's fields into their targets, the status byte read.
+TEST_F(VisaComMessageIoTest, FormattedQueriesReadTheInstrumentsReplies) {
+    std::string maker, model, serial, firmware;
+    EXPECT_EQ(S_OK, session.QueryfNoPoll("*IDN?\n", "%$C[^,],%$C[^,],%$C[^,],%$Ct", &maker, &model, &serial,
+                                         &firmware));
+    EXPECT_EQ(std::string(Identity), maker + "," + model + "," + serial + "," + firmware);
+    int status = -1;
+    poller.result = S_FALSE;
+    EXPECT_EQ(S_FALSE, session.Queryf("*ESR?", "%d", &status));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(instrument.Received(), (std::vector<std::string>{"*IDN?\n", "*ESR?\n"}));
+}
+
 // One device read of the identity reply (29 bytes with its line feed): its status and bytes.
 struct ReadCase {
     const char* name;

@@ -69,6 +69,29 @@ TEST(PatternMatcherTest, ElementsAndQuantifiers) {
     });
 }
 
+// A lazy repetition takes as little as it can and one more each time the rest fails.
+TEST(PatternMatcherTest, LazyQuantifiers) {
+    ExpectCases({
+        {"{a+?}", "aaa", "a", {"a"}},
+        {"{a*?}", "aaa", "", {""}},
+        {"{a??}a", "aa", "a", {""}},
+        {"{a+?}b", "aaab", "aaab", {"aaa"}},              // extended one by one until b fits
+        {"{a*?}b", "aab", "aab", {"aa"}},
+        {"{a??}b", "ab", "ab", {"a"}},
+        {"^{[a-z]+?}{[0-9]+}$", "abc12", "abc12", {"abc", "12"}},
+        {"^{[a-z]+?}{[a-z0-9]+}$", "abc12", "abc12", {"a", "bc12"}},  // the rest takes what it can
+        {"^{[a-z]+}{[a-z0-9]+}$", "abc12", "abc12", {"abc", "12"}},    // greedy, for comparison
+        {"{(ab)+?}", "ababab", "ab", {"ab"}},
+        {"{(ab)*?}c", "ababc", "ababc", {"abab"}},
+        {"{(ab)??}c", "abc", "abc", {"ab"}},
+        {"{(a?)+?}b", "aab", "aab", {"aa"}},                  // a lazy loop whose body can match empty
+        {"{(a?)*?}", "aa", "", {""}},
+        {"x{a+?}", "xb", std::nullopt},
+        {"{\\z??}", "12", "", {""}},
+        {"^{[a-z]+?}{\\z}|{[a-z]+}$", "ab1", "ab1", {"ab", "1", std::nullopt}},
+    });
+}
+
 // "|" binds only the single elements beside it.
 TEST(PatternMatcherTest, ChoiceBindsSingleElements) {
     ExpectCases({
@@ -120,7 +143,8 @@ TEST(PatternMatcherTest, RefusesMalformedPatterns) {
         {"[a", PatternError::BracketExpected},   {"[^\\]", PatternError::BracketExpected},
         {"[]", PatternError::EmptySet},          {"[^]", PatternError::EmptySet},
         {"[z-a]", PatternError::InvalidRange},   {"*a", PatternError::MisplacedRepeat},
-        {"a**", PatternError::MisplacedRepeat},  {"a*?", PatternError::MisplacedRepeat},
+        {"a**", PatternError::MisplacedRepeat},  {"a*??", PatternError::MisplacedRepeat},
+        {"a+?*", PatternError::MisplacedRepeat}, {"^??", PatternError::MisplacedRepeat},
         {"^*", PatternError::MisplacedRepeat},   {"(+a)", PatternError::MisplacedRepeat},
         {"a|", PatternError::MisplacedChoice},   {"|a", PatternError::MisplacedChoice},
         {"(a|)", PatternError::MisplacedChoice}, {"a||b", PatternError::MisplacedChoice},
@@ -171,7 +195,7 @@ TEST(PatternMatcherTest, LongInputOnA64KilobyteStack) {
         bool found = false;
         std::size_t length = 0;
         std::size_t groupLength = 0;
-    } run, groups, backtracked;
+    } run, groups, backtracked, lazy, lazyGroups;
     RunOnSmallStack([&] {
         CPatternMatcher matcher;
         CPatternMatch match;
@@ -182,6 +206,11 @@ TEST(PatternMatcherTest, LongInputOnA64KilobyteStack) {
         // Every character given back one by one before the match fails.
         if (matcher.Parse("^{a*}b") != PatternError::None) return;
         backtracked.found = matcher.Match(letters, match);
+        // Every character taken one by one, lazily, before the match succeeds and then fails.
+        if (matcher.Parse("^{a+?}$") != PatternError::None) return;
+        lazy = {matcher.Match(letters, match), static_cast<std::size_t>(match.End() - match.Begin()), match.Group(0).size()};
+        if (matcher.Parse("^{(a)+?}b") != PatternError::None) return;
+        lazyGroups.found = matcher.Match(letters, match);
     });
     EXPECT_TRUE(run.found);
     EXPECT_EQ(run.length, letters.size());
@@ -190,6 +219,9 @@ TEST(PatternMatcherTest, LongInputOnA64KilobyteStack) {
     EXPECT_EQ(groups.length, pairs.size());
     EXPECT_EQ(groups.groupLength, pairs.size());
     EXPECT_FALSE(backtracked.found);
+    EXPECT_TRUE(lazy.found);
+    EXPECT_EQ(lazy.groupLength, letters.size());
+    EXPECT_FALSE(lazyGroups.found);
 }
 
 }  // namespace

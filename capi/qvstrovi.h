@@ -1,0 +1,181 @@
+/* qvstrovi.dll, IVI-C interface of the QuorvelStrovi driver for the VTX20-A2, VTX20-A3 and VTX20-A4
+ * multi-output DC power supplies: types, status codes, attribute identifiers and functions.
+ * Valid C99 and C++. */
+#ifndef QVSTROVI_H
+#define QVSTROVI_H
+
+#ifndef QV_VI_BASIC_TYPES
+#define QV_VI_BASIC_TYPES
+/* The widths of the VISA and IVI-C types on 64-bit Windows, where long is 32 bits. */
+typedef unsigned long ViUInt32;
+typedef long ViInt32;
+typedef unsigned short ViUInt16;
+typedef short ViInt16;
+typedef unsigned char ViUInt8;
+typedef signed char ViInt8;
+typedef long long ViInt64;
+typedef unsigned long long ViUInt64;
+typedef double ViReal64;
+typedef unsigned short ViBoolean;
+typedef char ViChar;
+typedef unsigned char ViByte;
+typedef void* ViAddr;
+typedef ViChar* ViString;
+typedef const ViChar* ViConstString;
+typedef ViString ViRsrc;
+typedef ViConstString ViConstRsrc;
+typedef ViInt32 ViStatus;
+typedef ViUInt32 ViSession;
+typedef ViUInt32 ViAttr;
+#define VI_NULL 0
+#define VI_TRUE ((ViBoolean)1)
+#define VI_FALSE ((ViBoolean)0)
+#define VI_SUCCESS ((ViStatus)0)
+#define _VI_FUNC __stdcall
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes: 0 success, negative errors, positive warnings. A COM failure the driver does not
+ * list comes back as 0x80000000. */
+#define IVI_ERROR_BASE ((ViStatus)0xBFFA0000UL)
+#define IVI_WARN_BASE ((ViStatus)0x3FFA0000L)
+#define IVI_ERROR_CANNOT_RECOVER (IVI_ERROR_BASE + 0x00)
+#define IVI_ERROR_INSTRUMENT_STATUS (IVI_ERROR_BASE + 0x01)
+#define IVI_ERROR_CANNOT_OPEN_FILE (IVI_ERROR_BASE + 0x02)
+#define IVI_ERROR_READING_FILE (IVI_ERROR_BASE + 0x03)
+#define IVI_ERROR_WRITING_FILE (IVI_ERROR_BASE + 0x04)
+#define IVI_ERROR_INVALID_PATHNAME (IVI_ERROR_BASE + 0x0B)
+#define IVI_ERROR_INVALID_ATTRIBUTE (IVI_ERROR_BASE + 0x0C)
+#define IVI_ERROR_IVI_ATTR_NOT_WRITABLE (IVI_ERROR_BASE + 0x0D)
+#define IVI_ERROR_IVI_ATTR_NOT_READABLE (IVI_ERROR_BASE + 0x0E)
+#define IVI_ERROR_INVALID_VALUE (IVI_ERROR_BASE + 0x10)
+#define IVI_ERROR_FUNCTION_NOT_SUPPORTED (IVI_ERROR_BASE + 0x11)
+#define IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED (IVI_ERROR_BASE + 0x12)
+#define IVI_ERROR_VALUE_NOT_SUPPORTED (IVI_ERROR_BASE + 0x13)
+#define IVI_ERROR_TYPES_DO_NOT_MATCH (IVI_ERROR_BASE + 0x15)
+#define IVI_ERROR_NOT_INITIALIZED (IVI_ERROR_BASE + 0x1D)
+#define IVI_ERROR_UNKNOWN_CHANNEL_NAME (IVI_ERROR_BASE + 0x20)
+#define IVI_ERROR_TOO_MANY_OPEN_FILES (IVI_ERROR_BASE + 0x23)
+#define IVI_ERROR_CHANNEL_NAME_REQUIRED (IVI_ERROR_BASE + 0x44)
+#define IVI_ERROR_MISSING_OPTION_NAME (IVI_ERROR_BASE + 0x49)
+#define IVI_ERROR_MISSING_OPTION_VALUE (IVI_ERROR_BASE + 0x4A)
+#define IVI_ERROR_BAD_OPTION_NAME (IVI_ERROR_BASE + 0x4B)
+#define IVI_ERROR_BAD_OPTION_VALUE (IVI_ERROR_BASE + 0x4C)
+#define IVI_ERROR_OUT_OF_MEMORY (IVI_ERROR_BASE + 0x56)
+#define IVI_ERROR_OPERATION_PENDING (IVI_ERROR_BASE + 0x57)
+#define IVI_ERROR_NULL_POINTER (IVI_ERROR_BASE + 0x58)
+#define IVI_ERROR_UNEXPECTED_RESPONSE (IVI_ERROR_BASE + 0x59)
+#define IVI_ERROR_FILE_NOT_FOUND (IVI_ERROR_BASE + 0x5B)
+#define IVI_ERROR_INVALID_FILE_FORMAT (IVI_ERROR_BASE + 0x5C)
+#define IVI_ERROR_STATUS_NOT_AVAILABLE (IVI_ERROR_BASE + 0x5D)
+#define IVI_ERROR_ID_QUERY_FAILED (IVI_ERROR_BASE + 0x5E)
+#define IVI_ERROR_RESET_FAILED (IVI_ERROR_BASE + 0x5F)
+#define IVI_ERROR_RESOURCE_UNKNOWN (IVI_ERROR_BASE + 0x60)
+#define IVI_ERROR_ALREADY_INITIALIZED (IVI_ERROR_BASE + 0x61)
+#define IVI_ERROR_CANNOT_CHANGE_SIMULATION_STATE (IVI_ERROR_BASE + 0x62)
+#define IVI_ERROR_INVALID_NUMBER_OF_LEVELS_IN_SELECTOR (IVI_ERROR_BASE + 0x63)
+#define IVI_ERROR_INVALID_RANGE_IN_SELECTOR (IVI_ERROR_BASE + 0x64)
+#define IVI_ERROR_UNKNOWN_NAME_IN_SELECTOR (IVI_ERROR_BASE + 0x65)
+#define IVI_ERROR_BADLY_FORMED_SELECTOR (IVI_ERROR_BASE + 0x66)
+#define IVI_ERROR_UNKNOWN_PHYSICAL_IDENTIFIER (IVI_ERROR_BASE + 0x67)
+#define IVIDCPWR_ERROR_TRIGGER_NOT_SOFTWARE (IVI_ERROR_BASE + 0x1001)
+#define IVI_ERROR_INVALID_SESSION_HANDLE (IVI_ERROR_BASE + 0x1190)
+#define QVSTROVI_ERROR_IO_GENERAL (IVI_ERROR_BASE + 0x4214)
+#define QVSTROVI_ERROR_IO_TIMEOUT (IVI_ERROR_BASE + 0x4215)
+#define QVSTROVI_ERROR_MODEL_NOT_SUPPORTED (IVI_ERROR_BASE + 0x4216)
+#define IVI_WARN_NSUP_ID_QUERY (IVI_WARN_BASE + 0x65)
+#define IVI_WARN_NSUP_RESET (IVI_WARN_BASE + 0x66)
+#define IVI_WARN_NSUP_SELF_TEST (IVI_WARN_BASE + 0x67)
+#define IVI_WARN_NSUP_ERROR_QUERY (IVI_WARN_BASE + 0x68)
+#define IVI_WARN_NSUP_REV_QUERY (IVI_WARN_BASE + 0x69)
+
+/* Attribute identifiers: IVI inherent attributes. */
+#define IVI_ATTR_RANGE_CHECK (1050002UL)
+#define IVI_ATTR_QUERY_INSTRUMENT_STATUS (1050003UL)
+#define IVI_ATTR_CACHE (1050004UL)
+#define IVI_ATTR_SIMULATE (1050005UL)
+#define IVI_ATTR_RECORD_COERCIONS (1050006UL)
+#define IVI_ATTR_DRIVER_SETUP (1050007UL)
+#define IVI_ATTR_INTERCHANGE_CHECK (1050021UL)
+#define IVI_ATTR_CHANNEL_COUNT (1050203UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_PREFIX (1050302UL)
+#define IVI_ATTR_IO_RESOURCE_DESCRIPTOR (1050304UL)
+#define IVI_ATTR_LOGICAL_NAME (1050305UL)
+#define IVI_ATTR_SUPPORTED_INSTRUMENT_MODELS (1050327UL)
+#define IVI_ATTR_GROUP_CAPABILITIES (1050401UL)
+#define IVI_ATTR_INSTRUMENT_FIRMWARE_REVISION (1050510UL)
+#define IVI_ATTR_INSTRUMENT_MANUFACTURER (1050511UL)
+#define IVI_ATTR_INSTRUMENT_MODEL (1050512UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_VENDOR (1050513UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION (1050514UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION (1050515UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION (1050516UL)
+#define IVI_ATTR_SPECIFIC_DRIVER_REVISION (1050551UL)
+
+/* Attribute identifiers: the driver's own. */
+#define QVSTROVI_ATTR_IO_TIMEOUT (1150001UL)
+#define QVSTROVI_ATTR_CURRENT_LIMIT (1150002UL)
+#define QVSTROVI_ATTR_OCP_LIMIT (1150003UL)
+#define QVSTROVI_ATTR_VOLTAGE_LEVEL (1150004UL)
+#define QVSTROVI_ATTR_OVP_LIMIT (1150005UL)
+#define QVSTROVI_ATTR_ENABLED (1150006UL)
+#define QVSTROVI_ATTR_DELAY (1150007UL)
+#define QVSTROVI_ATTR_ON_DELAY (1150008UL)
+#define QVSTROVI_ATTR_OFF_DELAY (1150009UL)
+#define QVSTROVI_ATTR_OUTPUT_PROTECTION_ISOLATE (1150010UL)
+#define QVSTROVI_ATTR_OUTPUT_PROTECTION_WATCHDOG (1150011UL)
+#define QVSTROVI_ATTR_OUTPUT_RISE (1150012UL)
+#define QVSTROVI_ATTR_OUTPUT_PRIORITY (1150013UL)
+#define QVSTROVI_ATTR_TRACKING_ENABLED (1150014UL)
+#define QVSTROVI_ATTR_ABSOLUTE_CURRENT (1150015UL)
+#define QVSTROVI_ATTR_ABSOLUTE_VOLTAGE (1150016UL)
+#define QVSTROVI_ATTR_BASE_CHANNEL (1150017UL)
+#define QVSTROVI_ATTR_TRACKING_MODE (1150018UL)
+#define QVSTROVI_ATTR_RATIO_CURRENT (1150019UL)
+#define QVSTROVI_ATTR_RATIO_VOLTAGE (1150020UL)
+
+/* Attribute identifiers: IviDCPwr class attributes. */
+#define IVIDCPWR_ATTR_VOLTAGE_LEVEL (1250001UL)
+#define IVIDCPWR_ATTR_OVP_ENABLED (1250002UL)
+#define IVIDCPWR_ATTR_OVP_LIMIT (1250003UL)
+#define IVIDCPWR_ATTR_CURRENT_LIMIT_BEHAVIOR (1250004UL)
+#define IVIDCPWR_ATTR_CURRENT_LIMIT (1250005UL)
+#define IVIDCPWR_ATTR_OUTPUT_ENABLED (1250006UL)
+#define IVIDCPWR_ATTR_TRIGGER_SOURCE (1250101UL)
+#define IVIDCPWR_ATTR_TRIGGERED_CURRENT_LIMIT (1250102UL)
+#define IVIDCPWR_ATTR_TRIGGERED_VOLTAGE_LEVEL (1250103UL)
+
+/* Attributes by identifier. The selector names output channels for the channel attributes (a
+ * range only when setting; a getter reads the first channel, a setter writes each in turn) and is
+ * ignored by the others; it may be VI_NULL. */
+ViStatus _VI_FUNC qvstrovi_GetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                               ViInt32* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViReal64* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViBoolean* AttributeValue);
+ViStatus _VI_FUNC qvstrovi_GetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViSession* AttributeValue);
+/* Text under the IVI-C buffer rule: the size needed when the buffer is VI_NULL, of size 0 or too
+ * small (the text then cut and NUL-terminated), 0 when it fit or the size is negative. */
+ViStatus _VI_FUNC qvstrovi_GetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViInt32 AttributeValueBufferSize, ViChar AttributeValue[]);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                               ViInt32 AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViReal64 AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViBoolean AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                 ViSession AttributeValue);
+ViStatus _VI_FUNC qvstrovi_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                                ViConstString AttributeValue);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

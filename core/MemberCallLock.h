@@ -1,0 +1,52 @@
+#pragma once
+// The first step of every COM member: the locks it holds for its whole call, and the driver it
+// runs for. One driver tree is served one call at a time: a channel member takes its driver's lock
+// before its own and holds a counted reference to the driver for the call, so that a concurrent
+// Close can neither free nor change what the call uses. The channel's lock is never held while
+// waiting for the driver's. A channel that Close has detached takes only its own lock and has no
+// driver.
+#include <type_traits>
+#include <utility>
+#include "ComPtr.h"
+#include "CriticalSection.h"
+#include "core/Driver.h"
+#include "core/RepCap.h"
+
+template <class Object>
+class CMemberCallLock {
+public:
+    explicit CMemberCallLock(Object& object) : m_object(object) {
+        if constexpr (std::is_base_of_v<CDriver, Object>) {
+            m_object.Lock();
+            m_root = &m_object;
+        } else {
+            static_assert(std::is_base_of_v<CRepCap, Object>);
+            m_driverReference = m_object.AcquireRootLink();
+            if (m_driverReference) {
+                m_driverLock = &static_cast<CDriver*>(m_driverReference.Get())->GetObjectLock();
+                m_driverLock->Lock();
+            }
+            m_object.Lock();
+            // Close may have detached the channel before the driver's lock was ours.
+            if (m_driverReference && m_object.IsAttachedTo(m_driverReference.Get()))
+                m_root = static_cast<CDriver*>(m_driverReference.Get());
+        }
+    }
+    CMemberCallLock(const CMemberCallLock&) = delete;
+    CMemberCallLock& operator=(const CMemberCallLock&) = delete;
+    ~CMemberCallLock() {
+        m_object.Unlock();
+        if (m_driverLock) m_driverLock->Unlock();
+    }
+
+    // The driver whose call-context stack, reporter and trace writer the call uses; null for a
+    // detached channel.
+    CDriver* GetRootDriver() const noexcept { return m_root; }
+
+private:
+    Object& m_object;
+    CDriver* m_root = nullptr;
+    // Released after both locks, by member order.
+    atl::CComPtr<CNode> m_driverReference;
+    atl::CComCriticalSection* m_driverLock = nullptr;
+};

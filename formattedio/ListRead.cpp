@@ -1,0 +1,430 @@
+#include "formattedio/ListRead.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+#include "ComBSTR.h"
+#include "core/AnsiText.h"
+#include "formattedio/NumberRead.h"
+#include "formattedio/SafeArrayElements.h"
+#include "formattedio/SpecifierServices.h"
+#include "formattedio/SpecifierText.h"
+#include "formattedio/TokenRead.h"
+
+namespace {
+
+
+bool HoldsSpace(std::string_view separators) noexcept {
+    for (const char c : separators) {
+        if (IsReplySpace(c)) return true;
+    }
+    return false;
+}
+
+// Whether the list goes on after an element whose reading ended at `ended` (a separator, or the
+// character that ended it otherwise) with the continue code: a separator continues it; behind
+// a white-space one, more white space is passed over and the next character must be a separator
+// too, or, when white space separates, starts the next element.
+HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char ended, bool& more) {
+    more = false;
+    if (separators.find(ended) == std::string_view::npos) return S_IO_CONTINUE;
+    if (!IsReplySpace(ended)) {
+        more = true;
+        return S_IO_CONTINUE;
+    }
+    for (;;) {
+        char c = 0;
+        const HRESULT hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return S_OK;
+        if (IsReplySpace(c) && hr == S_IO_CONTINUE) continue;
+        if (separators.find(c) != std::string_view::npos) {
+            more = hr == S_IO_CONTINUE;
+            return hr;
+        }
+        if (IsReplySpace(c)) return hr;
+        // White space separated the elements: the character starts the next one.
+        more = true;
+        const HRESULT pushed = reader.Unread();
+        return FAILED(pushed) ? pushed : S_IO_CONTINUE;
+    }
+}
+
+// The separator step of a number list: white space passed over, then a separator continues the
+// list; with white space among the separators, white space alone does too.
+HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
+    // The usual case, a separator right behind the number with more of the reply in view.
+    const std::string_view view = reader.Buffered();
+    if (view.size() >= 2 && separators.find(view.front()) != std::string_view::npos) {
+        reader.Skip(1);
+        more = true;
+        return S_IO_CONTINUE;
+    }
+    more = false;
+    bool passedSpace = false;
+    for (;;) {
+        char c = 0;
+        const HRESULT hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return S_OK;
+        if (IsReplySpace(c) && hr == S_IO_CONTINUE) {
+            passedSpace = true;
+            continue;
+        }
+        if (separators.find(c) != std::string_view::npos) {
+            more = hr == S_IO_CONTINUE;
+            return hr;
+        }
+        if (passedSpace && !IsReplySpace(c) && HoldsSpace(separators)) {
+            // White space separated the elements: the character starts the next one.
+            more = true;
+            const HRESULT pushed = reader.Unread();
+            return FAILED(pushed) ? pushed : S_IO_CONTINUE;
+        }
+        return hr;
+    }
+}
+
+// The elements of a list bound for a new SAFEARRAY, kept in blocks that double in size: a long
+// reply is never copied while it grows, and takes a few allocations besides the array made at the
+// end.
+template <class T>
+class CCollectedValues {
+public:
+    void Append(T value) {
+        if (m_blocks.empty() || m_used == m_blocks.back().size) {
+            const std::size_t size = m_blocks.empty() ? FirstBlockSize : std::min(m_blocks.back().size * 2, LargestBlockSize);
+            m_blocks.push_back({std::unique_ptr<T[]>(new T[size]), size});
+            m_used = 0;
+        }
+        m_blocks.back().values[m_used++] = value;
+        ++m_count;
+    }
+
+    HRESULT MakeArray(SAFEARRAY*& array) const {
+        array = ::SafeArrayCreateVector(ElementVarType<T>(), 0, static_cast<ULONG>(m_count));
+        if (!array) return E_OUTOFMEMORY;
+        if (m_count == 0) return S_OK;
+        T* data = nullptr;
+        HRESULT hr = ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        if (SUCCEEDED(hr)) {
+            std::size_t copied = 0;
+            for (const Block& block : m_blocks) {
+                const std::size_t count = std::min(block.size, m_count - copied);
+                std::memcpy(data + copied, block.values.get(), count * sizeof(T));
+                copied += count;
+            }
+            hr = ::SafeArrayUnaccessData(array);
+        }
+        if (FAILED(hr)) {
+            ::SafeArrayDestroy(array);
+            array = nullptr;
+        }
+        return hr;
+    }
+
+private:
+    static constexpr std::size_t FirstBlockSize = 256;
+    static constexpr std::size_t LargestBlockSize = 1 << 16;
+    struct Block {
+        std::unique_ptr<T[]> values;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0;
+    std::size_t m_count = 0;
+};
+
+// The leading arguments and the list marker of one list item.
+struct ListSpecifier {
+    std::string spec;
+    bool suppress = false;
+    int width = -1;
+    int* countHolder = nullptr;
+    std::string enumName;
+    int count = -1;
+    std::string separators;
+};
+
+HRESULT ParseList(std::string_view specifier, CFormatArguments& args, ListSpecifier& list, bool withEnumName) {
+    list.spec.assign(specifier);
+    HRESULT hr = ParseReadSpecifier(list.spec, args, &list.suppress, &list.width, &list.countHolder,
+                                    withEnumName ? &list.enumName : nullptr);
+    if (FAILED(hr)) return hr;
+    return ParseListSpec(list.spec, &list.count, list.separators);
+}
+
+// Takes the destination: the SAFEARRAY variable's address with "$S" (removed from the spec), else
+// the pointer to the caller's first element, which needs a count.
+template <class Element>
+HRESULT TakeDestination(CFormatArguments& args, ListSpecifier& list, SAFEARRAY**& array, Element*& elements) {
+    if (list.suppress) return S_OK;
+    if (HoldsMarker(list.spec, "$S")) {
+        HRESULT hr = args.TakePointer(array);
+        if (FAILED(hr)) return hr;
+        if (!array) return E_INVALIDARG;
+        RemoveAll(list.spec, "$S");
+        return S_OK;
+    }
+    if (list.count < 0) return E_UNEXPECTED;
+    HRESULT hr = args.TakePointer(elements);
+    if (FAILED(hr)) return hr;
+    return elements ? S_OK : E_INVALIDARG;
+}
+
+// Trims white space at both ends.
+void Trim(std::string& text) {
+    std::size_t first = 0;
+    while (first < text.size() && IsReplySpace(text[first])) ++first;
+    std::size_t last = text.size();
+    while (last > first && IsReplySpace(text[last - 1])) --last;
+    text = text.substr(first, last - first);
+}
+
+// What one text list stores per element and how it ends.
+template <class T>
+struct TextListSink;
+
+template <>
+struct TextListSink<char*> {
+    using Element = char*;
+    static constexpr bool hasSafeArray = false;
+    int width = -1;
+    HRESULT Store(Element* elements, long index, const std::string& text) {
+        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(width));
+        if (!elements[index]) return E_INVALIDARG;
+        std::memcpy(elements[index], text.data(), length);
+        elements[index][length] = '\0';
+        return S_OK;
+    }
+};
+
+template <>
+struct TextListSink<std::string> {
+    using Element = std::string;
+    static constexpr bool hasSafeArray = false;
+    HRESULT Store(Element* elements, long index, const std::string& text) {
+        elements[index] = text;
+        return S_OK;
+    }
+};
+
+template <>
+struct TextListSink<BSTR> {
+    using Element = BSTR;
+    static constexpr bool hasSafeArray = true;
+    std::vector<atl::CComBSTR> kept;
+    static atl::CComBSTR Convert(const std::string& text) { return atl::CComBSTR(AnsiToWide(text)); }
+    HRESULT Store(Element* elements, long index, const std::string& text) {
+        // The slot is the caller's to have emptied: what it held is overwritten, not freed.
+        elements[index] = Convert(text).Detach();
+        return S_OK;
+    }
+    HRESULT Keep(const std::string& text) {
+        kept.push_back(Convert(text));
+        return S_OK;
+    }
+    HRESULT MakeArray(SAFEARRAY*& array) {
+        array = ::SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(kept.size()));
+        if (!array) return E_OUTOFMEMORY;
+        if (kept.empty()) return S_OK;
+        BSTR* data = nullptr;
+        HRESULT hr = ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        if (SUCCEEDED(hr)) {
+            for (std::size_t i = 0; i < kept.size(); ++i) data[i] = kept[i].Detach();
+            hr = ::SafeArrayUnaccessData(array);
+        }
+        if (FAILED(hr)) {
+            ::SafeArrayDestroy(array);
+            array = nullptr;
+        }
+        return hr;
+    }
+};
+
+template <class T>
+struct EnumListSink {
+    using Element = T;
+    static constexpr bool hasSafeArray = true;
+    IEnumFormatter* formatter = nullptr;
+    std::string enumName;
+    std::vector<T> kept;
+    HRESULT Convert(const std::string& text, T& value) {
+        long number = 0;
+        const HRESULT hr = formatter->CommandToValue(enumName, text, number);
+        if (FAILED(hr)) return hr;
+        value = static_cast<T>(number);
+        return S_OK;
+    }
+    HRESULT Store(Element* elements, long index, const std::string& text) { return Convert(text, elements[index]); }
+    HRESULT Keep(const std::string& text) {
+        T value = 0;
+        const HRESULT hr = Convert(text, value);
+        if (SUCCEEDED(hr)) kept.push_back(value);
+        return hr;
+    }
+    HRESULT MakeArray(SAFEARRAY*& array) { return CreateSafeArrayFrom(kept.data(), kept.size(), array); }
+};
+
+// The text list walk shared by the string and enum lists.
+template <class Sink>
+HRESULT ScanTextList(CReplyReader& reader, ListSpecifier& list, CFormatArguments& args, unsigned options,
+                     Sink& sink) {
+    using Element = typename Sink::Element;
+    if constexpr (!Sink::hasSafeArray) {
+        // No SAFEARRAY of these elements: refused before anything is read or taken.
+        if (!list.suppress && HoldsMarker(list.spec, "$S")) return E_UNEXPECTED;
+    }
+    SAFEARRAY** array = nullptr;
+    Element* elements = nullptr;
+    HRESULT hr = TakeDestination(args, list, array, elements);
+    if (FAILED(hr)) return hr;
+
+    const std::size_t letter = list.spec.size() >= 2 ? list.spec.size() - 2 : 0;
+    if (list.spec.size() >= 2 && list.spec[letter] == 'Q') {
+        options |= QuoteAware | DropQuotes;
+    } else if (list.spec.size() >= 2 && list.spec[letter] == 'q') {
+        options |= QuoteAware;
+    }
+    if (list.separators.find(' ') != std::string::npos) options |= SkipLeadingSpace;
+    const CStopRule stop(list.separators);
+
+    HRESULT status = S_IO_CONTINUE;
+    long read = 0;
+    while (list.count != 0 && status == S_IO_CONTINUE) {
+        std::string text;
+        char ended = 0;
+        hr = ReadToken(reader, list.width, nullptr, stop, options | KeepFollowing, TokenTarget{nullptr, &text}, &ended);
+        if (FAILED(hr)) return hr;
+        status = hr;
+        if (!list.suppress) {
+            if (options & SkipLeadingSpace) Trim(text);
+            if ((options & DropQuotes) && text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+                text.back() == text.front()) {
+                text = text.substr(1, text.size() - 2);
+                Trim(text);
+            }
+            if (elements) {
+                hr = sink.Store(elements, read, text);
+            } else if constexpr (Sink::hasSafeArray) {
+                hr = sink.Keep(text);
+            }
+            if (FAILED(hr)) return hr;
+        }
+        ++read;
+        if (status != S_IO_CONTINUE || (list.count > 0 && read >= list.count)) break;
+        bool more = false;
+        status = ContinueAfter(reader, list.separators, ended, more);
+        if (FAILED(status)) return status;
+        if (!more) break;
+    }
+
+    if constexpr (Sink::hasSafeArray) {
+        if (array) {
+            SAFEARRAY* fresh = nullptr;
+            hr = sink.MakeArray(fresh);
+            if (FAILED(hr)) return hr;
+            hr = ReplaceCallerArray(array, fresh);
+            if (FAILED(hr)) return hr;
+        }
+    }
+    if (list.countHolder && !list.suppress) *list.countHolder = static_cast<int>(read);
+    return status;
+}
+
+}  // namespace
+
+template <class T>
+HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatArguments& args) {
+    ListSpecifier list;
+    HRESULT hr = ParseList(specifier, args, list, false);
+    if (FAILED(hr)) return hr;
+    SAFEARRAY** array = nullptr;
+    T* elements = nullptr;
+    hr = TakeDestination(args, list, array, elements);
+    if (FAILED(hr)) return hr;
+
+    CCollectedValues<T> collected;
+    const bool decimal = !HoldsMarker(list.spec, "@");
+    long read = 0;
+    HRESULT status = S_IO_CONTINUE;
+    for (;;) {
+        if (list.count >= 0 && read >= list.count) break;
+        T value{};
+        if constexpr (std::is_floating_point_v<T>) {
+            hr = decimal ? ReadDecimalToken(reader, list.width, &value)
+                         : ReadNumberToken(reader, list.spec, list.width, &value);
+        } else {
+            hr = ReadIntegerValue(reader, list.spec, list.width, &value);
+        }
+        if (FAILED(hr)) return hr;
+        if (elements) {
+            elements[read] = value;
+        } else if (array) {
+            collected.Append(value);
+        }
+        ++read;
+        status = hr;
+        if (status != S_IO_CONTINUE) break;
+        bool more = false;
+        status = NextNumber(reader, list.separators, more);
+        if (FAILED(status)) return status;
+        if (!more) break;
+    }
+    if (list.suppress) return status;
+    if (array && read > 0) {
+        SAFEARRAY* fresh = nullptr;
+        hr = collected.MakeArray(fresh);
+        if (FAILED(hr)) return hr;
+        hr = ReplaceCallerArray(array, fresh);
+        if (FAILED(hr)) return hr;
+    }
+    if (list.countHolder) *list.countHolder = static_cast<int>(read);
+    return status;
+}
+
+template <class T>
+HRESULT ScanStringList(CReplyReader& reader, std::string_view specifier, CFormatArguments& args, unsigned options) {
+    ListSpecifier list;
+    HRESULT hr = ParseList(specifier, args, list, false);
+    if (FAILED(hr)) return hr;
+    TextListSink<T> sink;
+    if constexpr (std::is_same_v<T, char*>) {
+        // The width sizes the caller's element buffers.
+        if (list.width < 1) return E_UNEXPECTED;
+        sink.width = list.width;
+    }
+    RemoveAll(list.spec, "$B");
+    RemoveAll(list.spec, "$C");
+    return ScanTextList(reader, list, args, options, sink);
+}
+
+template <class T>
+HRESULT ScanEnumList(CReplyReader& reader, IEnumFormatter& formatter, std::string_view specifier,
+                     CFormatArguments& args, unsigned options) {
+    ListSpecifier list;
+    HRESULT hr = ParseList(specifier, args, list, true);
+    if (FAILED(hr)) return hr;
+    EnumListSink<T> sink;
+    sink.formatter = &formatter;
+    sink.enumName = list.enumName;
+    return ScanTextList(reader, list, args, options, sink);
+}
+
+template HRESULT ReadValueList<std::uint8_t>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ReadValueList<std::int16_t>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ReadValueList<std::int32_t>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ReadValueList<std::int64_t>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ReadValueList<float>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ReadValueList<double>(CReplyReader&, std::string_view, CFormatArguments&);
+template HRESULT ScanStringList<char*>(CReplyReader&, std::string_view, CFormatArguments&, unsigned);
+template HRESULT ScanStringList<BSTR>(CReplyReader&, std::string_view, CFormatArguments&, unsigned);
+template HRESULT ScanStringList<std::string>(CReplyReader&, std::string_view, CFormatArguments&, unsigned);
+template HRESULT ScanEnumList<std::int16_t>(CReplyReader&, IEnumFormatter&, std::string_view, CFormatArguments&,
+                                            unsigned);
+template HRESULT ScanEnumList<std::int32_t>(CReplyReader&, IEnumFormatter&, std::string_view, CFormatArguments&,
+                                            unsigned);

@@ -1,0 +1,49 @@
+#pragma once
+// The number conversions of the formatted read, one member per element type: std::uint8_t,
+// std::int16_t, std::int32_t, std::int64_t, float and double. Each reads its characters from
+// the reply one at a time and pushes back at most the one character that ended the number.
+//
+// Result: S_IO_CONTINUE while the reply goes on (a pushed-back character counts as more of the
+// reply), S_OK when the number's last character ended it, or a failure: E_UNEXPECTED for text
+// that is no number of the type or a value outside its range (including an infinite real),
+// E_POINTER for a null destination, the source's failure as it came. Nothing is read after a
+// character that ended the reply, and a reply that ended before any character is no number.
+//
+// Ranges: BYTE 0 to 255; 16 and 32 bits their type's; 64 bits all but its two limits, where the
+// conversion saturates; float up to 3.4028234663852886e38, magnitudes between
+// 2.2250738585072014e-308 and 1.1754943508222875e-38 refused (smaller ones become 0); double
+// any finite value. Digits of "#H", "#Q" and "#B" are a 64-bit integer for the integer types
+// and a non-saturated 32-bit one for the reals.
+#include <windows.h>
+#include <string_view>
+#include "formattedio/ReplyReader.h"
+
+// A floating token ("f", "e", "g" conversions and the NR forms): white space skipped, then sign,
+// digits, one point, an exponent with its sign, at most width characters (-1: no limit). With
+// an "@" form after the specifier's first character, ReadRadixNumber reads the number instead.
+template <class T>
+HRESULT ReadNumberToken(CReplyReader& reader, std::string_view specifier, int width, T* value);
+
+// The floating token alone, for a specifier known to have no "@" form.
+template <class T>
+HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value);
+
+// The same on a source of its own, for callers outside a formatted read.
+template <class T>
+HRESULT ReadNumberToken(IIoBuffer& source, std::string_view specifier, int width, T* value);
+
+// A number in an IEEE 488.2 form: '1', '2' and '3' a floating token, 'H', 'Q' and 'B' "#H",
+// "#Q" or "#B" and the digits of the base (not limited by the width); any other form gives
+// E_UNEXPECTED before anything is read.
+template <class T>
+HRESULT ReadRadixNumber(CReplyReader& reader, std::string_view specifier, char form, int width, T* value);
+
+// A d-family integer (integer members only): white space skipped, an optional sign, and the
+// digits of the base of the conversion letter ("x" 16 with an optional "0x", "o" 8, else 10), at
+// most width characters. With an "@" form, ReadRadixNumber.
+template <class T>
+HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int width, T* value);
+
+// White space, then "#" and the letter; E_UNEXPECTED for another character, or when the reply
+// ends with the "#" or before it. Result: the status of the letter's read.
+HRESULT ReadRadixPrefix(CReplyReader& reader, char letter);

@@ -1,0 +1,39 @@
+#include "formattedio/ReplyReader.h"
+
+HRESULT CReplyReader::Unread() {
+    if (m_next != m_begin) {
+        --m_next;
+        return S_OK;
+    }
+    // The character came from the source itself, before the bytes now in view.
+    Forget();
+    return m_source.UnreadChar();
+}
+
+HRESULT CReplyReader::Sync() {
+    const long taken = static_cast<long>(m_next - m_begin);
+    m_begin = m_next;
+    return taken > 0 ? m_source.ConsumeBuffered(taken) : S_OK;
+}
+
+HRESULT CReplyReader::Refill(char& c) {
+    HRESULT hr = Sync();
+    if (FAILED(hr)) return hr;
+    Forget();
+    // Nothing buffered: one character through the source, which refills itself from the device.
+    long actual = 0;
+    hr = m_source.Read(&c, 1, &actual, false);
+    if (FAILED(hr)) return hr;
+    if (actual == 0) return S_REPLY_ENDED;
+    if (m_fastPath && hr == S_IO_CONTINUE) {
+        const char* data = nullptr;
+        long count = 0;
+        if (m_source.PeekBuffered(&data, &count, &m_endsMessage) != S_OK) {
+            m_fastPath = false;
+        } else if (count > 0) {
+            m_begin = m_next = data;
+            m_end = data + count;
+        }
+    }
+    return hr;
+}

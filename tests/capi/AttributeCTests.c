@@ -1,0 +1,67 @@
+/* The attribute entry points as a C99 program meets them, through the header and the import
+ * libraries only: refusals in order, null pointers before the session, and the readers that
+ * answer without a session. Exits with the number of failed checks. */
+#include <stdio.h>
+#include <string.h>
+#include "IviCSession.h"
+#include "qvstrovi.h"
+
+static int failures = 0;
+
+static void Check(int condition, const char* what, long line) {
+    if (!condition) {
+        ++failures;
+        printf("line %ld: failed: %s\n", line, what);
+    }
+}
+#define CHECK(condition) Check((condition), #condition, __LINE__)
+
+/* The status and the recorded text of the thread's errors (session 0). */
+static void CheckThreadError(ViStatus status, const char* text, long line) {
+    ViStatus code = 0;
+    char description[256] = "";
+    Check(IviSession_GetError(0, sizeof description, &code, description) == VI_SUCCESS, "GetError", line);
+    Check(code == status, "recorded status", line);
+    Check(strcmp(description, text) == 0, text, line);
+}
+
+int main(void) {
+    const ViSession unknownSession = 0x7FFFFFF0UL;
+    ViInt32 i32 = 0;
+    ViReal64 r64 = 0;
+    ViBoolean b = 0;
+    ViSession s = 0;
+    char text[256];
+
+    CHECK(qvstrovi_GetAttributeViInt32(0, VI_NULL, 999, &i32) == IVI_ERROR_INVALID_ATTRIBUTE);
+    CheckThreadError(IVI_ERROR_INVALID_ATTRIBUTE, "Attribute ID '%1' not recognized.", __LINE__);
+    CHECK(qvstrovi_GetAttributeViReal64(0, VI_NULL, IVI_ATTR_CHANNEL_COUNT, &r64) == IVI_ERROR_TYPES_DO_NOT_MATCH);
+    CheckThreadError(IVI_ERROR_TYPES_DO_NOT_MATCH, "%1Attribute%2 called for attribute '%3' of type '%4'.", __LINE__);
+    CHECK(qvstrovi_SetAttributeViInt32(0, VI_NULL, IVI_ATTR_CHANNEL_COUNT, 1) == IVI_ERROR_IVI_ATTR_NOT_WRITABLE);
+    CheckThreadError(IVI_ERROR_IVI_ATTR_NOT_WRITABLE, "Attribute '%1' is read-only.", __LINE__);
+    CHECK(qvstrovi_SetAttributeViString(0, VI_NULL, IVI_ATTR_DRIVER_SETUP, "x") == IVI_ERROR_IVI_ATTR_NOT_WRITABLE);
+    CHECK(qvstrovi_GetAttributeViSession(0, VI_NULL, IVI_ATTR_CACHE, &s) == IVI_ERROR_TYPES_DO_NOT_MATCH);
+    CHECK(qvstrovi_GetAttributeViSession(0, VI_NULL, 999, &s) == IVI_ERROR_INVALID_ATTRIBUTE);
+    CHECK(qvstrovi_SetAttributeViSession(unknownSession, VI_NULL, IVI_ATTR_CACHE, 0) == IVI_ERROR_TYPES_DO_NOT_MATCH);
+
+    CHECK(qvstrovi_GetAttributeViBoolean(unknownSession, VI_NULL, IVI_ATTR_CACHE, VI_NULL) == IVI_ERROR_NULL_POINTER);
+    CHECK(qvstrovi_GetAttributeViReal64(0, "[", IVIDCPWR_ATTR_VOLTAGE_LEVEL, VI_NULL) == IVI_ERROR_NULL_POINTER);
+    CheckThreadError(IVI_ERROR_NULL_POINTER, "Parameter AttributeValue is VI_NULL.", __LINE__);
+    CHECK(qvstrovi_GetAttributeViBoolean(unknownSession, VI_NULL, IVI_ATTR_CACHE, &b) ==
+          IVI_ERROR_INVALID_SESSION_HANDLE);
+    CHECK(qvstrovi_GetAttributeViReal64(unknownSession, "OutputChannel1", IVIDCPWR_ATTR_VOLTAGE_LEVEL, &r64) ==
+          IVI_ERROR_INVALID_SESSION_HANDLE);
+
+    CHECK(qvstrovi_GetAttributeViString(unknownSession, VI_NULL, IVI_ATTR_SPECIFIC_DRIVER_PREFIX, 256, text) ==
+          VI_SUCCESS);
+    CHECK(strcmp(text, "qvstrovi") == 0);
+    CHECK(qvstrovi_GetAttributeViString(0, VI_NULL, IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION, 256, text) == VI_SUCCESS);
+    CHECK(strlen(text) > 0);
+    CHECK(qvstrovi_GetAttributeViString(0, VI_NULL, IVI_ATTR_INSTRUMENT_MODEL, 256, text) ==
+          IVI_ERROR_INVALID_SESSION_HANDLE);
+    CHECK(qvstrovi_GetAttributeViInt32(0, VI_NULL, IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION, &i32) ==
+          VI_SUCCESS);
+
+    if (failures == 0) printf("all checks passed\n");
+    return failures;
+}

@@ -1,0 +1,119 @@
+#include "FakeDriver.h"
+
+#include <oleauto.h>
+#include "ComBSTR.h"
+#include "ComException.h"
+#include "ComObject.h"
+#include "core/RepCapClassInfo.h"
+
+namespace capitest {
+
+const wchar_t* const RefusedWriteText = L"QuorvelStrovi: the channel refused the write.";
+
+namespace {
+
+HRESULT Refuse() {
+    atl::CComPtr<ICreateErrorInfo> create;
+    if (SUCCEEDED(::CreateErrorInfo(&create))) {
+        create->SetDescription(const_cast<LPOLESTR>(RefusedWriteText));
+        atl::CComPtr<IErrorInfo> info;
+        create.QueryInterface(&info);
+        ::SetErrorInfo(0, info);
+    }
+    return RefusedWrite;
+}
+
+CNode* CreateFakeChannel() noexcept {
+    atl::CComObject<FakeChannel>* object = nullptr;
+    return SUCCEEDED(atl::CComObject<FakeChannel>::CreateInstance(&object)) ? object : nullptr;
+}
+
+const char* const* NoFixedNames() noexcept {
+    static const char* const names[] = {""};
+    return names;
+}
+
+}  // namespace
+
+HRESULT FakeChannel::IIviDCPwrOutput_get_VoltageLevel(DOUBLE* val) {
+    *val = voltageLevel;
+    return S_OK;
+}
+
+HRESULT FakeChannel::IIviDCPwrOutput_put_VoltageLevel(DOUBLE val) {
+    if (refuseWrites) return Refuse();
+    ++writes;
+    voltageLevel = val;
+    return S_OK;
+}
+
+HRESULT FakeChannel::IQuorvelStroviOutputChannel_get_VoltageLevel(DOUBLE* val) {
+    return IIviDCPwrOutput_get_VoltageLevel(val);
+}
+
+HRESULT FakeChannel::IQuorvelStroviOutputChannel_put_VoltageLevel(DOUBLE val) {
+    return IIviDCPwrOutput_put_VoltageLevel(val);
+}
+
+HRESULT FakeChannel::IIviDCPwrOutput_get_Enabled(VARIANT_BOOL* val) {
+    *val = enabled;
+    return S_OK;
+}
+
+HRESULT FakeChannel::IIviDCPwrOutput_put_Enabled(VARIANT_BOOL val) {
+    if (refuseWrites) return Refuse();
+    ++writes;
+    enabled = val;
+    return S_OK;
+}
+
+const CRepCapClassInfo* const* FakeDriver::GetRepCapTable() {
+    static const CRepCapClassInfo channels = {QuorvelStroviOutputChannel::ClassName().c_str(), &CreateFakeChannel,
+                                              &NoFixedNames};
+    static const CRepCapClassInfo* const table[] = {&channels, nullptr};
+    return table;
+}
+
+// Through the driver's channel lookup, inside a call context as a member would be.
+HRESULT FakeDriver::IQuorvelStroviOutputs_get_Item(BSTR name, IQuorvelStroviOutputChannel** val) {
+    ++itemCalls;
+    PushCallContext(&context);
+    const HRESULT hr = atl::ComGuard([&] {
+        return GetRepCapItem(atl::CComBSTR(std::wstring_view(name ? name : L"", ::SysStringLen(name))), val);
+    });
+    PopCallContext();
+    return hr;
+}
+
+HRESULT FakeDriver::IIviDriverOperation_get_QueryInstrumentStatus(VARIANT_BOOL* val) {
+    *val = queryInstrumentStatus;
+    return S_OK;
+}
+
+HRESULT FakeDriver::IIviDriverOperation_put_QueryInstrumentStatus(VARIANT_BOOL val) {
+    queryInstrumentStatus = val;
+    return S_OK;
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputs_get_Delay(VARIANT_BOOL* val) {
+    *val = delay;
+    return S_OK;
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputs_put_Delay(VARIANT_BOOL val) {
+    delay = val;
+    return S_OK;
+}
+
+FakeDriverObject::FakeDriverObject(const std::vector<std::string>& channelNames) {
+    atl::CComObject<FakeDriver>* object = nullptr;
+    atl::ThrowIfFailed(atl::CComObject<FakeDriver>::CreateInstance(&object));
+    m_driver = object;
+    m_unknown = object->GetUnknown();
+    m_driver->m_initialized = true;
+    m_driver->AttachChannels(channelNames);
+}
+
+FakeDriverObject::~FakeDriverObject() { m_driver->DetachChannels(); }
+
+}  // namespace capitest

@@ -1,0 +1,428 @@
+// The formatted read over a session buffer: one table of formats and replies, each reply served
+// whole, a byte per device read, through a 3-byte read buffer and with its terminator apart, and
+// compared by what was stored, the status and what is left of the reply.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <oleauto.h>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+#include "ComBSTR.h"
+#include "ComSafeArray.h"
+#include "FakeEnumFormatter.h"
+#include "ReplySource.h"
+#include "formattedio/FormattedRead.h"
+
+namespace {
+
+constexpr HRESULT Timeout = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+
+template <class... A>
+HRESULT Scan(IIoBuffer& source, IEnumFormatter* formatter, const char* format, A&&... targets) {
+    auto pack = MakeFormatArguments(targets...);
+    return FormattedRead(&source, formatter, format, pack.Cursor());
+}
+
+void Put(std::ostringstream& out, std::uint8_t value) { out << static_cast<int>(value); }
+template <class T>
+void Put(std::ostringstream& out, const T& value) {
+    out << value;
+}
+
+// The values, separated by blanks.
+template <class... T>
+std::string Text(const T&... values) {
+    std::ostringstream out;
+    bool first = true;
+    ((out << (first ? "" : " "), Put(out, values), first = false), ...);
+    return out.str();
+}
+
+// The elements of a one-dimensional SAFEARRAY, or "null".
+template <class T>
+std::string ArrayText(SAFEARRAY* array) {
+    if (!array) return "null";
+    LONG upper = -1;
+    ::SafeArrayGetUBound(array, 1, &upper);
+    std::ostringstream out;
+    out << '[';
+    for (LONG i = 0; i <= upper; ++i) {
+        T value{};
+        ::SafeArrayGetElement(array, &i, &value);
+        if (i > 0) out << ',';
+        if constexpr (std::is_same_v<T, BSTR>) {
+            out << std::string(value, value + ::SysStringLen(value));
+            ::SysFreeString(value);
+        } else {
+            Put(out, value);
+        }
+    }
+    out << ']';
+    return out.str();
+}
+
+struct ReadRow {
+    const char* name;
+    std::string reply;
+    // Runs the read, sets the result and renders what was stored.
+    std::function<std::string(IIoBuffer&, IEnumFormatter*, HRESULT&)> run;
+    HRESULT result;
+    std::string stored;
+    std::string rest;
+};
+
+std::vector<ReadRow> Rows() {
+    return {
+        // Integers.
+        {"SignedAfterBlanks", "  +7", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%d", &v); return Text(v); }, S_OK, "7", ""},
+        {"ByteTooLarge", "300", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::uint8_t v = 9; hr = Scan(s, f, "%bd", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"ByteLargest", "255", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::uint8_t v = 9; hr = Scan(s, f, "%bd", &v); return Text(v); }, S_OK, "255", ""},
+        {"OnlyASign", "-", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%d", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"WidthCutsTheNumber", "12345", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%3d", &v); return Text(v); }, S_IO_CONTINUE, "123", "45"},
+        {"DecimalStopsAtThePoint", "12.7", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%d", &v); return Text(v); }, S_IO_CONTINUE, "12", ".7"},
+        {"Nr1TakesTheWholeToken", "12.7", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%@1d", &v); return Text(v); }, S_OK, "12", ""},
+        {"HexPrefixed", "#H1F", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%@Hd", &v); return Text(v); }, S_OK, "31", ""},
+        {"OctalPrefixedAfterBlanks", "  #Q17,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%@Qd", &v); return Text(v); }, S_IO_CONTINUE, "15", ","},
+        {"BinaryPrefixed", "#B101", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             short v = 0; hr = Scan(s, f, "%@Bhd", &v); return Text(v); }, S_OK, "5", ""},
+        {"WrongRadixLetter", "#X1F", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%@Hd", &v); return Text(v); }, E_UNEXPECTED, "9", "1F"},
+        {"PrefixWithoutDigits", "#H", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%@Hd", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        // A "#" that ends the reply is refused without waiting for a letter.
+        {"HashEndsTheReply", "#", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%@Hd", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"HexSaturatesForAReal", "#H7FFFFFFF", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%@Hlf", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"HexBelowSaturationForAReal", "#H7FFFFFFE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%@Hlf", &v); return Text(static_cast<long long>(v)); }, S_OK,
+         "2147483646", ""},
+        {"HexPrefixFillsTheWidth", "0x", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%2x", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"HexZero", "0", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%x", &v); return Text(v); }, S_OK, "0", ""},
+        {"HexWithAndWithoutPrefix", "0x1F 1F", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int a = 0, b = 0; hr = Scan(s, f, "%x %x", &a, &b); return Text(a, b); }, S_OK, "31 31", ""},
+        {"SixtyFourBitLimitSaturates", "9223372036854775807", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::int64_t v = 9; hr = Scan(s, f, "%Id", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"SixtyFourBit", "-9223372036854775806", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::int64_t v = 9; hr = Scan(s, f, "%Id", &v); return Text(v); }, S_OK, "-9223372036854775806", ""},
+        // Reals.
+        {"RealEndsTheReply", "12.5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_OK, "12.5", ""},
+        {"RealPushesBackItsEnd", "12.5V", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_IO_CONTINUE, "12.5", "V"},
+        {"RealForms", "12.5e-3 -.5 +3E2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double a = 0, b = 0; float c = 0; hr = Scan(s, f, "%lf%le%g", &a, &b, &c); return Text(a, b, c); },
+         S_OK, "0.0125 -0.5 300", ""},
+        {"RealOnlyASign", "-", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"RealNotANumber", "abc", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, E_UNEXPECTED, "9", "abc"},
+        {"DoubleOverflows", "1e999", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"DoubleUnderflowsToZero", "1e-999", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_OK, "0", ""},
+        {"FloatTooLarge", "1e39", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             float v = 9; hr = Scan(s, f, "%f", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"FloatInTheRefusedGap", "1e-40", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             float v = 9; hr = Scan(s, f, "%f", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"FloatBelowTheDoubleRange", "1e-320", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             float v = 9; hr = Scan(s, f, "%f", &v); return Text(v); }, S_OK, "0", ""},
+        {"TwoRealsAroundALiteral", "1.5;2.5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double a = 0, b = 0; hr = Scan(s, f, "%lf;%lf", &a, &b); return Text(a, b); }, S_OK, "1.5 2.5", ""},
+        // The walk.
+        {"ReplyEndsBeforeTheSecondItem", "5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int a = 0, b = 9; hr = Scan(s, f, "%d,%d", &a, &b); return Text(a, b); }, S_OK, "5 9", ""},
+        {"ReplyGoesOn", "5,6", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%d", &v); return Text(v); }, S_IO_CONTINUE, "5", ",6"},
+        {"LiteralMismatch", "CURR 5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "VOLT %d", &v); return Text(v); }, E_UNEXPECTED, "9", "URR 5"},
+        {"LiteralWhiteSpaceMatchesAnyRun", "A  \t BCD", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char c = 0; hr = Scan(s, f, "A B%c", &c); return Text(c); }, S_IO_CONTINUE, "C", "D"},
+        {"SuppressedTakesNoArgument", "1 2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%*d%d", &v); return Text(v); }, S_OK, "2", ""},
+        {"NumberAndQuotedMessage", "-100,\"Query INTERRUPTED\"", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; std::string m; hr = Scan(s, f, "%d,%$Ct", &v, &m); return Text(v, m); }, S_OK,
+         "-100 \"Query INTERRUPTED\"", ""},
+        {"PercentLiteral", "50%!", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%d%%", &v); return Text(v); }, S_IO_CONTINUE, "50", "!"},
+        // A reply that holds only its terminator gives no character.
+        {"EmptyReplyIsNoInteger", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 9; hr = Scan(s, f, "%d", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"EmptyReplyIsNoReal", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 9; hr = Scan(s, f, "%lf", &v); return Text(v); }, E_UNEXPECTED, "9", ""},
+        {"EmptyReplyIsAnEmptyString", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char text[8] = "xxxxxxx"; hr = Scan(s, f, "%s", text); return std::string("<").append(text).append(">"); }, S_OK,
+         "<>", ""},
+        {"EmptyReplyIsAnEmptyBstr", "", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             BSTR wide = ::SysAllocString(L"old"); hr = Scan(s, f, "%$B[^\n]", &wide);
+             const std::string text(wide, wide + ::SysStringLen(wide)); ::SysFreeString(wide);
+             return std::string("<").append(text).append(">"); }, S_OK, "<>", ""},
+        // Strings.
+        {"WordStopsAtABlank", "  ab\tc d", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[16] = {}; hr = Scan(s, f, "%s", t); return std::string(t); }, S_IO_CONTINUE, "ab\tc", " d"},
+        {"WordWidthDropsTheRest", "abcdefg hij", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[16] = {}; hr = Scan(s, f, "%5s", t); return std::string(t); }, S_IO_CONTINUE, "abcd", "hij"},
+        {"SetWidthCountsCharacters", "abcdefg", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[6] = {1, 1, 1, 1, 1, 1}; hr = Scan(s, f, "%5[a-z]", t); return std::string(t, 6); },
+         S_IO_CONTINUE, std::string("abcde\0", 6), "fg"},
+        {"HashWidthAndCount", "abcdefghij", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[16] = {}; int n = 8; hr = Scan(s, f, "%#s", &n, t); return Text(std::string(t), n); },
+         S_OK, "abcdefg 7", ""},
+        {"LineKeepsItsLineFeed", "ab\ncd", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$CT", &t); return t; }, S_IO_CONTINUE, "ab\n", "cd"},
+        {"Characters", "a bz", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[4] = {'x', 'x', 'x', 'x'}; hr = Scan(s, f, "%3c", t); return std::string(t, 4); }, S_IO_CONTINUE,
+         "a bx", "z"},
+        {"DigitSet", "123A", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[0-9]", &t); return t; }, S_IO_CONTINUE, "123", "A"},
+        {"ExcludedCharacter", "12,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[^,]", &t); return t; }, S_IO_CONTINUE, "12", ",3"},
+        {"EmptySetTakesNothing", "abc", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t = "x"; hr = Scan(s, f, "%$C[]", &t); return std::string("<").append(t).append(">"); }, S_IO_CONTINUE, "<>", "abc"},
+        {"NegatedEmptySetTakesAll", "a]b c", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[^]", &t); return t; }, S_OK, "a]b c", ""},
+        {"BytesAboveAsciiAreNoWhiteSpace", "\xA0x\x85y z", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$Cs", &t); return t; }, S_IO_CONTINUE, "\xA0x\x85y", " z"},
+        {"SetOfHighBytes", "\xE4\xF6x", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[\xE0-\xFF]", &t); return t; }, S_IO_CONTINUE, "\xE4\xF6", "x"},
+        {"BstrFromAWord", "VOLT 5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             BSTR t = nullptr; hr = Scan(s, f, "%$Bs", &t);
+             std::string text(t, t + ::SysStringLen(t)); ::SysFreeString(t); return text; }, S_IO_CONTINUE, "VOLT", " 5"},
+        // Enums.
+        {"BoolUpToTheLineEnd", "ON", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             VARIANT_BOOL v = 0; hr = Scan(s, f, "%{VARIANT_BOOL}[^\n]", &v); return Text(v); }, S_OK, "-1", ""},
+        {"BoolTakesAtMostTheLongestKeyword", "OFFX", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             VARIANT_BOOL v = 5; hr = Scan(s, f, "%{VARIANT_BOOL}[^\n]", &v); return Text(v); }, S_IO_CONTINUE, "0",
+         "X"},
+        {"EnumDroppingQuotes", "\"FAST\";", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v = 9; hr = Scan(s, f, "%{QuorvelStroviOutputRiseEnum}Qs", &v); return Text(v); }, S_IO_CONTINUE, "1", ";"},
+        {"EnumKeepingQuotes", "\"FAST\" ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v = 9; hr = Scan(s, f, "%{QuorvelStroviOutputRiseEnum}qs", &v); return Text(v); },
+         CFakeEnumFormatter::NoValue, "9", " "},
+        {"EnumWord", " SLOW 1", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v = 9; int n = 0; hr = Scan(s, f, "%{QuorvelStroviOutputRiseEnum}s%d", &v, &n); return Text(v, n); },
+         S_OK, "0 1", ""},
+        {"BoolList", "ON,OFF,ON", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             short v[2] = {5, 5}; hr = Scan(s, f, "%{VARIANT_BOOL},2s", v); return Text(v[0], v[1]); },
+         S_IO_CONTINUE, "-1 0", "ON"},
+        {"BoolListUnquotesItsElements", "'ON', OFF", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%{VARIANT_BOOL},$Ss", &a);
+             const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[-1,0]", ""},
+        {"EnumListUnknownKeyword", "SLOW,MEDIUM,FAST", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[3] = {9, 9, 9}; hr = Scan(s, f, "%{QuorvelStroviOutputRiseEnum},3s", v);
+             return Text(v[0], v[1], v[2]); }, CFakeEnumFormatter::NoValue, "0 9 9", "FAST"},
+        // Number lists.
+        {"IntegerListIntoANewArray", "1 , 2,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = ::SafeArrayCreateVector(VT_I4, 0, 7); hr = Scan(s, f, "%,$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1,2,3]", ""},
+        {"ListEndsAtAnotherCharacter", "1;2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_IO_CONTINUE, "[1]", "2"},
+        {"ListEndsAtItsCount", "1,2,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[3] = {9, 9, 9}; hr = Scan(s, f, "%,2d", v); return Text(v[0], v[1], v[2]); }, S_IO_CONTINUE,
+         "1 2 9", "3"},
+        {"ListCountHolder", "1,2,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[10] = {}; int n = 10; hr = Scan(s, f, "%,#d", &n, v); return Text(n, v[2]); }, S_OK, "3 3", ""},
+        {"ListWithoutCountTakesNothing", "1,2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[2] = {9, 9}; hr = Scan(s, f, "%,d", v); return Text(v[0]); }, E_UNEXPECTED, "9", "1,2"},
+        {"SuppressedListDropsAll", "1,2,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             hr = Scan(s, f, "%*,$Sd"); return std::string(); }, S_OK, "", ""},
+        {"FailedListKeepsTheCallersArray", "1,x", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* old = ::SafeArrayCreateVector(VT_I4, 0, 1); SAFEARRAY* a = old;
+             hr = Scan(s, f, "%,$Sd", &a); const bool kept = a == old; ::SafeArrayDestroy(a); return Text(kept); },
+         E_UNEXPECTED, "1", "x"},
+        {"RealListOfDoubles", "1.5,2.5,3.5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sle", &a);
+             const std::string t = ArrayText<double>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1.5,2.5,3.5]", ""},
+        {"BlankSeparatedList", "1 2  3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(s)$Shd", &a);
+             const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1,2,3]", ""},
+        // String lists.
+        {"QuotedElementsDroppingQuotes", "\"a,b\",\"c\"", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$S$BQs", &a);
+             const std::string t = ArrayText<BSTR>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[a,b,c]", ""},
+        {"QuotedElementsKeepingQuotes", "\"a,b\",\"c\"", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$S$Bqs", &a);
+             const std::string t = ArrayText<BSTR>(a); ::SafeArrayDestroy(a); return t; }, S_OK,
+         "[\"a,b\",\"c\"]", ""},
+        {"UnquotedListSplitsInsideQuotes", "\"a,b\",\"c\"", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string v[4]; int n = 4; hr = Scan(s, f, "%,#$Cs", &n, v); return Text(n, v[1]); }, S_OK,
+         "3 b\"", ""},
+        {"CommaAndBlankSeparators", "A , B", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string v[3]; int n = 3; hr = Scan(s, f, "%(,s)#$Cs", &n, v); return Text(n, v[0], v[1]); }, S_OK,
+         "2 A B", ""},
+        {"BlankAloneSeparates", "A B", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string v[3]; int n = 3; hr = Scan(s, f, "%(s)#$Cs", &n, v); return Text(n, v[0], v[1]); }, S_OK,
+         "2 A B", ""},
+        {"PlainListWidthEndsTheList", "ABCDEFG,H", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char a[6] = {}, b[6] = "none"; char* v[2] = {a, b}; int n = 2;
+             hr = Scan(s, f, "%5,#s", &n, v); return Text(n, a, b); }, S_IO_CONTINUE, "1 ABCDE none", "FG,H"},
+        // A narrow-string list has no SAFEARRAY form: the caller's array is left as it is.
+        {"NarrowListRefusesASafeArray", "a,b", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* old = ::SafeArrayCreateVector(VT_BSTR, 0, 1); SAFEARRAY* a = old;
+             hr = Scan(s, f, "%,$S$Cs", &a); const bool kept = a == old && ::SafeArrayDestroy(a) == S_OK;
+             return Text(kept); }, E_UNEXPECTED, "1", "a,b"},
+        {"PlainListRefusesASafeArray", "a,b", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* old = ::SafeArrayCreateVector(VT_BSTR, 0, 1); SAFEARRAY* a = old;
+             hr = Scan(s, f, "%5,$Ss", &a); const bool kept = a == old && ::SafeArrayDestroy(a) == S_OK;
+             return Text(kept); }, E_UNEXPECTED, "1", "a,b"},
+        // Blocks and raw bytes.
+        {"BlockIntoTheArray", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; int n = 10; hr = Scan(s, f, "%#b", &n, t); return Text(std::string(t), n); },
+         S_IO_CONTINUE, "ABCDE 5", ""},
+        {"BlockLargerThanTheArray", "#15ABCDE,7", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[4] = {}; int n = 3, v = 0; hr = Scan(s, f, "%#b,%d", &n, t, &v);
+             return Text(std::string(t), n, v); }, S_OK, "ABC 5 7", ""},
+        {"BlockIntoASafeArray", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; int n = 3; hr = Scan(s, f, "%#$Sb", &n, &a);
+             const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return Text(t, n); }, S_OK,
+         "[65,66,67] 3", ""},
+        {"BlockIntoASafeArrayWithoutLimit", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; int n = 0; hr = Scan(s, f, "%#$Sb", &n, &a);
+             const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return Text(t, n); }, S_OK,
+         "[65,66,67,68,69] 5", ""},
+        {"ShortBlockDropsItsPartialElement", "#15\x12\x34\x56\x78\x9A", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::int16_t t[4] = {}; int n = 4; hr = Scan(s, f, "%#hb", &n, t);
+             std::ostringstream o; o << std::hex << t[0] << ' ' << t[1] << ' ' << n; return o.str(); },
+         S_IO_CONTINUE, "1234 5678 2", ""},
+        {"BlockAfterABlank", " #15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; hr = Scan(s, f, "%10b", t); return std::string(t); }, E_UNEXPECTED, "", "#15ABCDE"},
+        {"BlockWithoutCapacity", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; hr = Scan(s, f, "%b", t); return std::string(t); }, E_UNEXPECTED, "", "ABCDE"},
+        {"SuppressedBlockCountsWhatItHeld", "#15ABCDE;1", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int n = 0, v = 0; hr = Scan(s, f, "%*#b;%d", &n, &v); return Text(n, v); }, S_OK, "5 1", ""},
+        {"DigitCountNotADigit", "#X5ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; hr = Scan(s, f, "%10b", t); return std::string(t); }, E_UNEXPECTED, "", "5ABCDE"},
+        {"LengthDigitNotADigit", "#2-5ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; hr = Scan(s, f, "%10b", t); return std::string(t); }, E_UNEXPECTED, "", "5ABCDE"},
+        {"HeaderEndsTheReply", "#2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; hr = Scan(s, f, "%10b", t); return std::string(t); }, E_UNEXPECTED, "", ""},
+        // A definite block of length 0 is empty: what follows it is no payload.
+        {"EmptyDefiniteBlock", "#10,5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[10] = {}; int n = 10, v = 0; hr = Scan(s, f, "%#b,%d", &n, t, &v); return Text(n, v); }, S_OK,
+         "0 5", ""},
+        // What the instrument announces drives no allocation: storage grows with what arrives.
+        {"HugeAnnouncedBlock", "#9999999999AB", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%$Sb", &a);
+             const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return t; }, S_OK,
+         "[65,66,10]", ""},
+        {"NegativeCapacity", "#15ABCDE", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[4] = {}; int n = -5; hr = Scan(s, f, "%#b", &n, t); return Text(n); }, E_INVALIDARG, "-5",
+         "#15ABCDE"},
+        {"IndefiniteBlockToTheEnd", "#0ABC", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%$Sb", &a);
+             const std::string t = ArrayText<std::uint8_t>(a); ::SafeArrayDestroy(a); return t; }, S_OK,
+         "[65,66,67,10]", ""},
+        {"RawLittleEndian", "\x12\x34", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::int16_t v = 0; hr = Scan(s, f, "%1!olhy", &v); std::ostringstream o; o << std::hex << v;
+             return o.str(); }, S_IO_CONTINUE, "3412", ""},
+        {"RawBigEndian", "\x12\x34\x12\x34", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::int16_t v[2] = {}; hr = Scan(s, f, "%1!obhy%1hy", &v[0], &v[1]); std::ostringstream o;
+             o << std::hex << v[0] << ' ' << v[1]; return o.str(); }, S_IO_CONTINUE, "1234 1234", ""},
+        {"RawOlReadsBytes", "AB", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char v[2] = {}; hr = Scan(s, f, "%2!oly", v); return std::string(v, 2); }, S_IO_CONTINUE, "AB", ""},
+    };
+}
+
+class FormattedReadTableTest : public ::testing::TestWithParam<std::tuple<ReadRow, Delivery>> {};
+
+TEST_P(FormattedReadTableTest, StoresReportsAndLeavesTheRest) {
+    const auto& [row, delivery] = GetParam();
+    CReplySource source(row.reply, delivery);
+    CFakeEnumFormatter formatter;
+    HRESULT hr = E_FAIL;
+    const std::string stored = row.run(source.buffer, &formatter, hr);
+    EXPECT_EQ(row.result, hr) << std::hex << hr;
+    EXPECT_EQ(row.stored, stored);
+    EXPECT_EQ(row.rest, source.Rest());
+}
+
+std::string RowName(const ::testing::TestParamInfo<std::tuple<ReadRow, Delivery>>& info) {
+    static const char* const names[] = {"Whole", "BytePerRead", "SmallBuffer", "TerminatorApart"};
+    return std::string(std::get<0>(info.param).name) + "_" + names[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadTableTest,
+                         ::testing::Combine(::testing::ValuesIn(Rows()),
+                                            ::testing::Values(Delivery::Whole, Delivery::BytePerRead,
+                                                              Delivery::SmallBuffer, Delivery::TerminatorApart)),
+                         RowName);
+
+// Replies longer than the 4096-byte read buffer: numbers and words that straddle its boundary,
+// and a buffer that ends exactly where the reply's data does, its terminator still to come.
+TEST(FormattedReadBoundaryTest, ListStraddlingTheBuffer) {
+    std::string reply;
+    for (int i = 0; i < 1500; ++i) reply.append(i ? "," : "").append(std::to_string(i * 7));
+    ASSERT_GT(reply.size(), static_cast<std::size_t>(CInstrBuffer::DefaultCapacity));
+    for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
+        CReplySource source(reply, delivery);
+        SAFEARRAY* array = nullptr;
+        int count = 2000;  // the most elements taken, and then the number read
+        ASSERT_EQ(S_OK, Scan(source.buffer, nullptr, "%,#$Sd", &count, &array));
+        EXPECT_EQ(1500, count);
+        long* data = nullptr;
+        ASSERT_EQ(S_OK, ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data)));
+        for (int i = 0; i < 1500; ++i) ASSERT_EQ(i * 7, data[i]) << i;
+        ::SafeArrayUnaccessData(array);
+        ::SafeArrayDestroy(array);
+    }
+}
+
+TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {
+    const std::string word(CInstrBuffer::DefaultCapacity, 'a');
+    CReplySource whole(word, Delivery::Whole);
+    std::string text;
+    EXPECT_EQ(S_OK, Scan(whole.buffer, nullptr, "%$Cs", &text));
+    EXPECT_EQ(word, text);
+    EXPECT_EQ(2u, whole.device.Calls().size());
+
+    CReplySource characters(word + "5", Delivery::Whole);
+    std::string taken(CInstrBuffer::DefaultCapacity, '\0');
+    int value = 0;
+    EXPECT_EQ(S_OK, Scan(characters.buffer, nullptr, "%4096c%d", taken.data(), &value));
+    EXPECT_EQ(word, taken);
+    EXPECT_EQ(5, value);
+}
+
+TEST(FormattedReadBoundaryTest, NumberSplitByTheBuffer) {
+    const std::string reply = std::string(CInstrBuffer::DefaultCapacity - 3, ' ') + "12.5e1;7";
+    CReplySource source(reply, Delivery::Whole);
+    double real = 0;
+    int integer = 0;
+    EXPECT_EQ(S_OK, Scan(source.buffer, nullptr, "%lf;%d", &real, &integer));
+    EXPECT_EQ(125.0, real);
+    EXPECT_EQ(7, integer);
+}
+
+TEST(FormattedReadTest, NullSourceAndEmptyOrBadFormats) {
+    CReplySource source("5", Delivery::Whole);
+    int value = 9;
+    auto pack = MakeFormatArguments(&value);
+    EXPECT_EQ(E_INVALIDARG, FormattedRead(nullptr, nullptr, "%d", pack.Cursor()));
+    EXPECT_EQ(S_OK, FormattedRead(&source.buffer, nullptr, "", pack.Cursor()));
+    EXPECT_EQ(E_UNEXPECTED, FormattedRead(&source.buffer, nullptr, "%d%", pack.Cursor()));
+    EXPECT_EQ(1u, pack.Cursor().Remaining());
+    EXPECT_TRUE(source.device.Calls().empty());
+    // A missing or mistyped target is refused; an enum without formatter too.
+    double real = 0;
+    EXPECT_EQ(E_INVALIDARG, Scan(source.buffer, nullptr, "%d", &real));
+    CReplySource other("ON", Delivery::Whole);
+    VARIANT_BOOL flag = 0;
+    EXPECT_EQ(E_INVALIDARG, Scan(other.buffer, nullptr, "%{VARIANT_BOOL}s", &flag));
+}
+
+}  // namespace
