@@ -2,6 +2,7 @@
 // channels for the model and the requested reset. Close undoes it. A failure once the driver
 // counts as initialised leaves it as Close would, with the configuration of the attempt loaded.
 #include <string>
+#include "ComException.h"
 #include "ComPtr.h"
 #include "IviCom.h"
 #include "core/Driver.h"
@@ -29,7 +30,8 @@ HRESULT CDriver::Initialize(BSTR resourceName, VARIANT_BOOL idQuery, VARIANT_BOO
     }
 
     m_initialized = true;
-    hr = IdentifyAndBuildTree();
+    // A raised failure is undone like a returned one.
+    hr = atl::ComGuard([&] { return IdentifyAndBuildTree(); });
     if (FAILED(hr)) UndoInitialize();
     return hr;
 }
