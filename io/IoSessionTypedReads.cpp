@@ -29,6 +29,7 @@ constexpr int NumberWidth = 100;
 // Elements of a new list array per step of its growth.
 template <class T>
 constexpr long ListChunk = 4096 / static_cast<long>(sizeof(T));
+constexpr long StringListChunk = 512;
 // The most bytes of a block dropped, or collected into a new array, per raw read.
 constexpr long BlockPiece = 1000;
 constexpr long BlockChunk = 64 * 1024;
@@ -264,7 +265,7 @@ HRESULT CIoSession::ReadListIntoArray(SAFEARRAY*& array, const std::string& sepa
         long stored = 0;
         bool more = true;
         while (more) {
-            const long capacity = stored + 512;
+            const long capacity = stored + StringListChunk;
             collected.texts.resize(static_cast<std::size_t>(capacity), nullptr);
             const HRESULT hr = ReadStringElements(collected.texts.data(), capacity, stored, separators, more);
             collected.texts.resize(static_cast<std::size_t>(stored));

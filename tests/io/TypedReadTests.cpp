@@ -247,6 +247,19 @@ TEST_F(TypedReadTest, SafeArrayListReplacesTheCallersArray) {
     EXPECT_STREQ(L"y", static_cast<BSTR*>(access.Data())[1]);
 }
 
+TEST_F(TypedReadTest, SafeArrayStringListGrowsPastItsFirstChunk) {
+    std::string reply;
+    for (int i = 0; i < 600; ++i) reply += (i ? ",t" : "t") + std::to_string(i);
+    session.device.QueueReply(reply + "\n");
+    SAFEARRAY* values = nullptr;
+    EXPECT_EQ(S_OK, session.ReadListNoPoll(&values, 6, ",", -2));
+    atl::CComSafeArray array;
+    array.Attach(values);
+    ASSERT_EQ(600, Elements(values));
+    atl::CSafeArrayDataAccess access(values);
+    EXPECT_STREQ(L"t599", static_cast<BSTR*>(access.Data())[599]);
+}
+
 TEST_F(TypedReadTest, SafeArrayListRefusesANullOutAndAnUnknownElementCode) {
     EXPECT_EQ(NullPointerCode, session.ReadListNoPoll(static_cast<SAFEARRAY**>(nullptr), 5, ",", -2));
     SAFEARRAY* values = ::SafeArrayCreateVector(VT_R8, 0, 5);
