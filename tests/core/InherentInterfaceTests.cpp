@@ -128,8 +128,6 @@ std::function<HRESULT(Client&, std::string&)> Reference(HRESULT (STDMETHODCALLTY
 constexpr char Description[] = "IVI Driver for QuorvelStrovi [Compiled for 64-bit.]";
 constexpr char Models[] = "VTX20-A4,VTX20-A2,VTX20-A3";
 constexpr char Groups[] = "IviDCPwrBase,IviDCPwrMeasurement";
-// The session's typed number query, which reset and self test use, is not built yet.
-constexpr Expected NotYet{E_NOTIMPL, "*"};
 constexpr Expected Refused{NotConnected, "*"};
 
 const MemberCase memberCases[] = {
@@ -205,8 +203,9 @@ const MemberCase memberCases[] = {
      {Refused, {MethodNotSupported, ""}, {MethodNotSupported, ""}}},
     {"GetNextCoercionRecord", TextOf(&Client::operation, &IIviDriverOperation::GetNextCoercionRecord),
      {Refused, {S_OK, ""}, {S_OK, ""}}},
-    {"Reset", Call(&Client::utility, &IIviDriverUtility::Reset), {Refused, {S_OK, ""}, NotYet}},
-    {"ResetWithDefaults", Call(&Client::utility, &IIviDriverUtility::ResetWithDefaults), {Refused, {S_OK, ""}, NotYet}},
+    {"Reset", Call(&Client::utility, &IIviDriverUtility::Reset), {Refused, {S_OK, ""}, {S_OK, ""}}},
+    {"ResetWithDefaults", Call(&Client::utility, &IIviDriverUtility::ResetWithDefaults),
+     {Refused, {S_OK, ""}, {S_OK, ""}}},
     {"Disable", Call(&Client::utility, &IIviDriverUtility::Disable), {Refused, {E_NOTIMPL, ""}, {E_NOTIMPL, ""}}},
     {"SelfTest",
      [](Client& client, std::string& answer) {
@@ -216,7 +215,7 @@ const MemberCase memberCases[] = {
          answer = std::to_string(result) + " " + Narrow(message);
          return hr;
      },
-     {Refused, {S_OK, "0 Selftest passed"}, NotYet}},
+     {Refused, {S_OK, "0 Selftest passed"}, {S_OK, "0 Selftest passed"}}},
     {"ErrorQuery",
      [](Client& client, std::string& answer) {
          LONG code = 5;
@@ -374,6 +373,24 @@ TEST_F(InherentInterfaceTest, ErrorQueryReadsTheQueueWithoutAStatusCheckAndTimes
     EXPECT_EQ(nullptr, message.Get());
     EXPECT_EQ(S_OK, client.operation->get_QueryInstrumentStatus(&status));
     EXPECT_EQ(VARIANT_TRUE, status);
+    CloseIfInitialized(client.root);
+}
+
+TEST_F(InherentInterfaceTest, SelfTestAndResetAskTheInstrument) {
+    TestDriverObject driver;
+    Client client = ClientOf(driver);
+    ASSERT_EQ(S_OK, Initialize(client.root, ""));
+    for (int result : {1, -1}) {
+        instrument.SetSelfTestResult(result);
+        LONG answer = 0;
+        atl::CComBSTR message;
+        EXPECT_EQ(S_OK, client.utility->SelfTest(&answer, &message));
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ("Selftest failed", Narrow(message));
+    }
+    instrument.ClearLog();
+    EXPECT_EQ(S_OK, client.utility->Reset());
+    EXPECT_EQ(std::vector<std::string>{"*RST;*OPC?\n"}, instrument.Received());
     CloseIfInitialized(client.root);
 }
 
