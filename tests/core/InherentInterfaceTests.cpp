@@ -376,6 +376,21 @@ TEST_F(InherentInterfaceTest, ErrorQueryReadsTheQueueWithoutAStatusCheckAndTimes
     CloseIfInitialized(client.root);
 }
 
+TEST_F(InherentInterfaceTest, RefusalsOfInitializeNameItsInterfaceAndOpenNothing) {
+    TestDriverObject driver;
+    Client client = ClientOf(driver);
+    EXPECT_EQ(static_cast<HRESULT>(0x8004704CL), Initialize(client.root, "InterchangeCheck=true"));
+    EXPECT_TRUE(IsEqualGUID(IID_IIviDriver, coretest::PeekErrorInterface()));
+    EXPECT_EQ("QuorvelStrovi: The 'True' value in the option string is unknown.\r\n"
+              "Interchange checking is not supported by the driver.",
+              TakeErrorDescription());
+    EXPECT_EQ(static_cast<HRESULT>(0x80047010L),
+              client.root->Initialize(nullptr, VARIANT_FALSE, VARIANT_FALSE, atl::CComBSTR(L"Simulate=true")));
+    EXPECT_EQ("QuorvelStrovi: Invalid value '0' for method 'Initialize', parameter 'ResourceName'.",
+              TakeErrorDescription());
+    EXPECT_EQ(0u, instrument.ConnectionCount());
+}
+
 TEST_F(InherentInterfaceTest, SelfTestAndResetAskTheInstrument) {
     TestDriverObject driver;
     Client client = ClientOf(driver);
