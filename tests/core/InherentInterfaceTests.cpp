@@ -332,7 +332,7 @@ TEST_F(InherentInterfaceTest, InitializeClearsTheStatusAndChecksItAroundTheIdent
     EXPECT_EQ(std::vector<std::string>{}, instrument.Received());
 }
 
-TEST_F(InherentInterfaceTest, AnInstrumentErrorFailsInitializeAndClosesTheSession) {
+TEST_F(InherentInterfaceTest, StaleErrorsAreClearedAndAnUnknownModelClosesTheSession) {
     instrument.PushError(-113, "Undefined header");
     TestDriverObject driver;
     Client client = ClientOf(driver);
