@@ -1,11 +1,15 @@
 // Command formatting speed: FormatToString of the DC power command formats, and the write
-// tokeniser alone, in nanoseconds and heap allocations per call.
+// tokeniser alone, in nanoseconds and heap allocations per call; then commands and real lists
+// beside baselines measured in the same run that make the same text: a hand loop of
+// std::to_chars and MinGW's snprintf (ratio = our time / the baseline's).
 //
 //     format_bench.exe [rounds]
 #include <windows.h>
 #include <oleauto.h>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,113 @@ BenchCase Tokenize(const char* format) {
             }};
 }
 
+char* Put(char* out, const char* text) {
+    while (*text) *out++ = *text++;
+    return out;
+}
+
+char* PutInt(char* out, int value) { return std::to_chars(out, out + 12, value).ptr; }
+
+char* PutReal(char* out, double value, std::chars_format form, int precision) {
+    return std::to_chars(out, out + 400, value, form, precision).ptr;
+}
+
+struct Comparison {
+    BenchCase ours;
+    BenchCase hand;
+    BenchCase printf;  // no call when snprintf has no form of it
+};
+
+void Compare(const Comparison& row, int rounds) {
+    const BenchFigures ours = MeasureBench(row.ours, rounds);
+    const BenchFigures hand = MeasureBench(row.hand, rounds);
+    std::printf("%-40s %9.0f ns %6.2f alloc | hand %9.0f ns x%5.2f (speed %4.2f)", row.ours.name.c_str(),
+                ours.medianNs, ours.allocations, hand.medianNs, ours.medianNs / hand.medianNs,
+                hand.medianNs / ours.medianNs);
+    if (row.printf.call) {
+        const BenchFigures printf = MeasureBench(row.printf, rounds);
+        std::printf(" | snprintf %6.0f ns x%5.2f", printf.medianNs, ours.medianNs / printf.medianNs);
+    }
+    std::printf("\n");
+}
+
+Comparison VoltCommand() {
+    const double level = 12.345678901234;
+    const int channel = 2;
+    return {Command("VOLT %0.15lg,(@%d)", level, channel), {"", [=] {
+                char text[64];
+                char* end = Put(text, "VOLT ");
+                end = PutReal(end, level, std::chars_format::general, 15);
+                end = Put(end, ",(@");
+                end = PutInt(end, channel);
+                end = Put(end, ")");
+                const std::string command(text, end);
+                keepResult = keepResult + command.size();
+            }},
+            {"", [=] {
+                char text[64];
+                const int length = std::snprintf(text, sizeof text, "VOLT %0.15lg,(@%d)", level, channel);
+                const std::string command(text, static_cast<std::size_t>(length));
+                keepResult = keepResult + command.size();
+            }}};
+}
+
+Comparison CurrentCommand() {
+    const double level = 2.0;
+    const int channel = 3;
+    return {Command("CURR %f,(@%d)\n", level, channel), {"", [=] {
+                char text[64];
+                char* end = Put(text, "CURR ");
+                end = PutReal(end, level, std::chars_format::fixed, 6);
+                end = Put(end, ",(@");
+                end = PutInt(end, channel);
+                end = Put(end, ")\n");
+                const std::string command(text, end);
+                keepResult = keepResult + command.size();
+            }},
+            {"", [=] {
+                char text[64];
+                const int length = std::snprintf(text, sizeof text, "CURR %f,(@%d)\n", level, channel);
+                const std::string command(text, static_cast<std::size_t>(length));
+                keepResult = keepResult + command.size();
+            }}};
+}
+
+Comparison ConstantCommand() {
+    return {Command("*RST;*OPC?"), {"", [] {
+                const std::string command("*RST;*OPC?");
+                keepResult = keepResult + command.size();
+            }},
+            {"", [] {
+                char text[64];
+                const int length = std::snprintf(text, sizeof text, "*RST;*OPC?");
+                const std::string command(text, static_cast<std::size_t>(length));
+                keepResult = keepResult + command.size();
+            }}};
+}
+
+// "%,<count>lf" against to_chars of each element with a comma between, into one string.
+Comparison RealList(int count) {
+    auto values = std::make_shared<std::vector<double>>();
+    for (int i = 0; i < count; ++i) values->push_back((i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * 10.0);
+    auto format = std::make_shared<std::string>("%," + std::to_string(count) + "lf");
+    return {{"FormatToString \"" + *format + "\"", [=] {
+                 std::string command;
+                 if (FAILED(FormatToString(command, &formatter, *format, values->data()))) std::abort();
+                 keepResult = keepResult + command.size();
+             }},
+            {"", [=] {
+                 std::string command;
+                 char number[400];
+                 for (std::size_t i = 0; i < values->size(); ++i) {
+                     if (i > 0) command += ',';
+                     command.append(number, PutReal(number, (*values)[i], std::chars_format::fixed, 6));
+                 }
+                 keepResult = keepResult + command.size();
+             }},
+            {}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +195,12 @@ int main(int argc, char** argv) {
         const BenchFigures figures = MeasureBench(bench, rounds);
         std::printf("%-76s %6.0f ns (%6.0f..%6.0f) %5.2f alloc\n", bench.name.c_str(), figures.medianNs,
                     figures.fastestNs, figures.slowestNs, figures.allocations);
+    }
+
+    std::printf("\nbeside baselines: ours, then x = our time / the baseline's, speed = the baseline's time / ours\n");
+    for (const Comparison& row : {VoltCommand(), CurrentCommand(), ConstantCommand(), RealList(10), RealList(1000),
+                                  RealList(100000)}) {
+        Compare(row, rounds);
     }
     return 0;
 }

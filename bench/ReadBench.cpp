@@ -10,15 +10,16 @@
 #include <oleauto.h>
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "../tests/io/FakeErrorReporter.h"
+#include "BenchHarness.h"
 #include "formattedio/FormattedRead.h"
 #include "io/ILowLevelIo.h"
 #include "io/InstrBuffer.h"
@@ -83,26 +84,8 @@ CFakeErrorReporter reporter;
 CInstrBuffer buffer(device, reporter, "\n", "\n");
 volatile double keepResult = 0;
 
-// Median nanoseconds of one call over rounds of about 20 ms each.
-double MedianNs(const std::function<void()>& call, int rounds) {
-    using Clock = std::chrono::steady_clock;
-    long calls = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (long i = 0; i < calls; ++i) call();
-        if (Clock::now() - start > std::chrono::milliseconds(20) || calls > (1L << 24)) break;
-        calls *= 2;
-    }
-    std::vector<double> nanoseconds;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        for (long i = 0; i < calls; ++i) call();
-        nanoseconds.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                              static_cast<double>(calls));
-    }
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return nanoseconds[nanoseconds.size() / 2];
-}
+// Median nanoseconds of one call, timed by the shared harness.
+double MedianNs(std::function<void()> call, int rounds) { return MeasureBench({"", std::move(call)}, rounds).medianNs; }
 
 void Report(const std::string& name, double elements, double oursNs, double baselineNs) {
     std::printf("%-44s %12.0f ns %9.2f ns/element   baseline %12.0f ns   ratio %.2f\n", name.c_str(), oursNs,
@@ -210,7 +193,7 @@ void BenchBlocks(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = BenchRounds(argc, argv);
     std::printf("%d rounds per case; medians; ratio = baseline time / formatted read time\n", rounds);
     BenchNumbers(rounds);
     BenchBlocks(rounds);

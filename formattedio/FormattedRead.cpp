@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <vector>
-#include "formattedio/FormatCopy.h"
+#include "formattedio/CompiledFormat.h"
 #include "formattedio/FormatGrammar.h"
-#include "formattedio/FormatTokenizer.h"
 #include "formattedio/ReadDispatch.h"
 #include "formattedio/ReplyReader.h"
 
@@ -51,15 +50,13 @@ HRESULT ReadItem(CReplyReader& reader, IEnumFormatter* formatter, const FormatIt
 HRESULT FormattedRead(IIoBuffer* source, IEnumFormatter* formatter, std::string_view format, CFormatArguments& args) {
     if (!source) return E_INVALIDARG;
     if (format.empty()) return S_OK;
-    const CFormatCopy copy(format);
-    std::vector<FormatItem> items;
-    items.reserve(2 * static_cast<std::size_t>(std::count(format.begin(), format.end(), '%')) + 1);
-    HRESULT status = TokenizeReadFormat(copy.Text(), items);
+    CompiledFormatPtr compiled;
+    HRESULT status = CompileReadFormat(format, compiled);
     if (FAILED(status)) return status;
 
     CReplyReader reader(*source);
     status = S_IO_CONTINUE;
-    for (const FormatItem& item : items) {
+    for (const FormatItem& item : compiled->Items()) {
         status = ReadItem(reader, formatter, item, args);
         if (status != S_IO_CONTINUE) break;
     }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "formattedio/FormatCopy.h"
+#include "formattedio/CompiledFormat.h"
 #include "formattedio/FormatGrammar.h"
-#include "formattedio/FormatTokenizer.h"
 #include "formattedio/ScalarWrite.h"
 #include "formattedio/SpecifierServices.h"
 #include "formattedio/WriteDispatch.h"
@@ -70,15 +69,12 @@ HRESULT WriteItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& 
 HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_view format, CFormatArguments& args) {
     if (!sink) return E_INVALIDARG;
     if (format.empty()) return S_OK;
-    const CFormatCopy copy(format);
-
-    // A literal run and a conversion alternate at most, so this is room enough in one allocation.
-    std::vector<FormatItem> items;
-    items.reserve(2 * static_cast<std::size_t>(std::count(format.begin(), format.end(), '%')) + 1);
-    HRESULT hr = TokenizeWriteFormat(copy.Text(), items);
+    // The compiled form holds its own copy of the text, so the format may be the sink's target.
+    CompiledFormatPtr compiled;
+    HRESULT hr = CompileWriteFormat(format, compiled);
     if (FAILED(hr)) return hr;
 
-    for (const FormatItem& item : items) {
+    for (const FormatItem& item : compiled->Items()) {
         hr = WriteItem(*sink, formatter, item, args);
         if (FAILED(hr)) return hr;
     }

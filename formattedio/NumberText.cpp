@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -103,15 +104,20 @@ std::string_view SignOf(const Conversion& conv, bool negative) {
     return {};
 }
 
-// Appends the decimal text of a non-negative finite value in `format` with `precision` digits.
+// Appends the decimal text of a non-negative finite value in `format` with `precision` digits,
+// made on the stack unless the precision asks for more room than common conversions need.
 void AppendChars(std::string& digits, double magnitude, std::chars_format format, int precision) {
     // A double has at most 309 integer digits; an exponent has at most "e+308".
     const size_t room = static_cast<size_t>(precision) + (format == std::chars_format::fixed ? 320 : 16);
-    const size_t start = digits.size();
-    digits.resize(start + room);
-    const std::to_chars_result result =
-        std::to_chars(digits.data() + start, digits.data() + digits.size(), magnitude, format, precision);
-    digits.resize(result.ptr - digits.data());
+    char local[400];
+    std::unique_ptr<char[]> heap;
+    char* buffer = local;
+    if (room > sizeof local) {
+        heap = std::make_unique<char[]>(room);
+        buffer = heap.get();
+    }
+    const std::to_chars_result result = std::to_chars(buffer, buffer + room, magnitude, format, precision);
+    digits.append(buffer, result.ptr);
 }
 
 // Exponent of scientific text such as "1.5e+20".
@@ -128,6 +134,11 @@ int ExponentOf(std::string_view scientific) {
 std::string GeneralDigits(double magnitude, const Conversion& conv) {
     const int significant = conv.precision < 0 ? 6 : (conv.precision == 0 ? 1 : conv.precision);
     std::string digits;
+    // to_chars' general form is "%.*g" itself; only '#' (trailing zeros kept) needs the steps below.
+    if (!conv.alternate) {
+        AppendChars(digits, magnitude, std::chars_format::general, significant);
+        return digits;
+    }
     AppendChars(digits, magnitude, std::chars_format::scientific, significant - 1);
     const int exponent = ExponentOf(digits);
     if (exponent >= -4 && exponent < significant) {
@@ -135,15 +146,7 @@ std::string GeneralDigits(double magnitude, const Conversion& conv) {
         AppendChars(digits, magnitude, std::chars_format::fixed, significant - 1 - exponent);
     }
     const size_t mantissaEnd = std::min(digits.find('e'), digits.size());
-    const bool hasPoint = digits.find('.') < mantissaEnd;
-    if (conv.alternate) {
-        if (!hasPoint) digits.insert(mantissaEnd, 1, '.');
-    } else if (hasPoint) {
-        size_t cut = mantissaEnd;
-        while (digits[cut - 1] == '0') --cut;
-        if (digits[cut - 1] == '.') --cut;
-        digits.erase(cut, mantissaEnd - cut);
-    }
+    if (digits.find('.') >= mantissaEnd) digits.insert(mantissaEnd, 1, '.');
     return digits;
 }
 

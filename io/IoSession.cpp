@@ -235,13 +235,17 @@ HRESULT CIoSession::ReadStringNoPoll(std::string& text, long timeout) {
     long capacity = 0;
     HRESULT hr = m_buffer->GetReadBufferSize(&capacity);
     if (FAILED(hr)) return hr;
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[static_cast<std::size_t>(capacity)]);
-    if (!chunk) return m_errorReporter->ReportOutOfMemory("Couldn't allocate temporary buffer.");
+    if (!m_replyChunk || m_replyChunkSize != capacity) {
+        m_replyChunk.reset(new (std::nothrow) char[static_cast<std::size_t>(capacity)]);
+        m_replyChunkSize = m_replyChunk ? capacity : 0;
+        if (!m_replyChunk) return m_errorReporter->ReportOutOfMemory("Couldn't allocate temporary buffer.");
+    }
+    char* const chunk = m_replyChunk.get();
     do {
         long actual = 0;
-        hr = m_buffer->Read(chunk.get(), capacity, &actual, false);
+        hr = m_buffer->Read(chunk, capacity, &actual, false);
         if (FAILED(hr)) return hr;
-        text.append(chunk.get(), ::strnlen(chunk.get(), static_cast<std::size_t>(actual)));
+        text.append(chunk, ::strnlen(chunk, static_cast<std::size_t>(actual)));
     } while (hr == S_IO_CONTINUE);
     return hr;
 }

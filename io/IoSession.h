@@ -362,6 +362,9 @@ private:
     IErrorReporter* m_errorReporter;
     IEnumFormatter* m_formatContext = nullptr;
     std::unique_ptr<CInstrBuffer> m_buffer;
+    // The whole-reply read's work area, kept between reads and regrown with the read capacity.
+    std::unique_ptr<char[]> m_replyChunk;
+    long m_replyChunkSize = 0;
     std::string m_readTerminator = "\n";
     std::string m_writeTerminator = "\n";
 };

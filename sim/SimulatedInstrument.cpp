@@ -77,6 +77,7 @@ void SimulatedInstrument::Reset() {
     m_state = InstrumentState(m_initialModel);
     m_rules.clear();
     m_received.clear();
+    m_droppedMessages = 0;
     m_replyWithheld = false;
 }
 
@@ -134,17 +135,32 @@ bool SimulatedInstrument::WaitForDisconnect(std::chrono::milliseconds timeout) {
 
 std::vector<std::string> SimulatedInstrument::Received() const {
     std::lock_guard lock(m_mutex);
-    return m_received;
+    return {m_received.begin(), m_received.end()};
+}
+
+std::size_t SimulatedInstrument::DroppedMessages() const {
+    std::lock_guard lock(m_mutex);
+    return m_droppedMessages;
 }
 
 bool SimulatedInstrument::WaitForMessages(std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+    return m_changed.wait_for(lock, timeout, [&] { return m_droppedMessages + m_received.size() >= count; });
 }
 
 void SimulatedInstrument::ClearLog() {
     std::lock_guard lock(m_mutex);
     m_received.clear();
+    m_droppedMessages = 0;
+}
+
+// Under the lock: a long-running client must not grow the log without bound.
+void SimulatedInstrument::LogMessage(std::string_view message) {
+    m_received.emplace_back(message);
+    if (m_received.size() > LogCapacity) {
+        m_received.pop_front();
+        ++m_droppedMessages;
+    }
 }
 
 unsigned SimulatedInstrument::EventStatus() const {
@@ -166,7 +182,7 @@ void SimulatedInstrument::OnConnected() {
 
 Response SimulatedInstrument::OnMessage(std::string_view message) {
     std::lock_guard lock(m_mutex);
-    m_received.emplace_back(message);
+    LogMessage(message);
     m_changed.notify_all();
     // A new message arriving before the last response was sent interrupts that query.
     if (std::exchange(m_replyWithheld, false)) m_state.PushError(kQueryInterrupted);
@@ -210,7 +226,7 @@ Response SimulatedInstrument::OnMessage(std::string_view message) {
 
 void SimulatedInstrument::OnDisconnected(std::string_view unterminated) {
     std::lock_guard lock(m_mutex);
-    if (!unterminated.empty()) m_received.emplace_back(unterminated);
+    if (!unterminated.empty()) LogMessage(unterminated);
     m_replyWithheld = false;
     m_connected = false;
     m_changed.notify_all();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -77,7 +78,11 @@ public:
 
     // Each message received, byte for byte with its line feed, oldest first. Bytes received but
     // not run when a connection closed (no line feed yet, or after a dropping unit) are one entry.
+    // Only the latest LogCapacity entries are kept; DroppedMessages counts those pushed out.
+    static constexpr std::size_t LogCapacity = 10000;
     std::vector<std::string> Received() const;
+    std::size_t DroppedMessages() const;
+    // Waits until count messages arrived since the log was last cleared, dropped ones included.
     bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
     void ClearLog();
 
@@ -90,6 +95,7 @@ private:
     Response OnMessage(std::string_view message) override;
     void OnDisconnected(std::string_view unterminated) override;
     ReplyRule& RuleFor(std::string_view unit);
+    void LogMessage(std::string_view message);
     const ReplyRule* FindRule(std::string_view unit) const;
 
     const InstrumentModel m_initialModel;
@@ -99,7 +105,8 @@ private:
     std::condition_variable m_changed;
     InstrumentState m_state;
     std::map<std::string, ReplyRule> m_rules;
-    std::vector<std::string> m_received;
+    std::deque<std::string> m_received;
+    std::size_t m_droppedMessages = 0;
     bool m_replyWithheld = false;
     std::size_t m_connections = 0;
     bool m_connected = false;

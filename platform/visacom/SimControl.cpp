@@ -11,11 +11,16 @@ CSimControl& CSimControl::Instance() noexcept {
 void CSimControl::Log(std::wstring line) {
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(line));
+    if (m_log.size() > LogCapacity) {
+        m_log.pop_front();
+        ++m_droppedLogLines;
+    }
 }
 
 std::wstring CSimControl::LogText() const {
     std::lock_guard lock(m_mutex);
     std::wstring text;
+    if (m_droppedLogLines > 0) text = L"(" + std::to_wstring(m_droppedLogLines) + L" earlier calls dropped)\n";
     for (const std::wstring& line : m_log) {
         text += line;
         text += L'\n';
@@ -26,6 +31,7 @@ std::wstring CSimControl::LogText() const {
 void CSimControl::ClearLog() noexcept {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+    m_droppedLogLines = 0;
 }
 
 HRESULT CSimControl::CreationFailure(REFCLSID clsid) const noexcept {
@@ -59,6 +65,7 @@ void CSimControl::SetMemberFailure(std::wstring_view member, HRESULT hr) {
 void CSimControl::Reset() noexcept {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+    m_droppedLogLines = 0;
     m_creationFailures.clear();
     m_memberFailures.clear();
     m_blockReadLimit = -1;

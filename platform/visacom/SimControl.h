@@ -4,6 +4,7 @@
 // sessions.
 #include <windows.h>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ class CSimControl {
 public:
     static CSimControl& Instance() noexcept;
 
+    // The log keeps the latest LogCapacity calls; its text starts with a line counting the older
+    // ones dropped, once there are any.
+    static constexpr std::size_t LogCapacity = 10000;
     void Log(std::wstring line);
     std::wstring LogText() const;
     void ClearLog() noexcept;
@@ -45,7 +49,8 @@ private:
     CSimControl() = default;
 
     mutable std::mutex m_mutex;
-    std::vector<std::wstring> m_log;
+    std::deque<std::wstring> m_log;
+    std::size_t m_droppedLogLines = 0;
     std::vector<std::pair<CLSID, HRESULT>> m_creationFailures;
     std::map<std::wstring, HRESULT, std::less<>> m_memberFailures;
     volatile LONG m_liveObjects = 0;

@@ -137,15 +137,17 @@ HRESULT CSocketConnection::Read(size_t count, long timeout, std::optional<BYTE> 
             m_pending.erase(m_pending.begin(), end);
             return VSIM_S_MAX_COUNT;
         }
-        if (!WaitReadable(deadline.end, deadline.unlimited))
-            ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed.");
+        // The receive is tried first and waited for only when nothing has arrived yet: a reply
+        // that is already there costs one call.
         char chunk[16384];
         int received = ::recv(m_socket.Get(), chunk, sizeof chunk, 0);
         if (received == 0) ThrowVisaError(VSIM_E_CONN_LOST, L"The peer closed the connection.");
         if (received < 0) {
             int error = ::WSAGetLastError();
-            if (error == WSAEWOULDBLOCK) continue;
-            ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L").");
+            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L").");
+            if (!WaitReadable(deadline.end, deadline.unlimited))
+                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed.");
+            continue;
         }
         m_pending.insert(m_pending.end(), chunk, chunk + received);
     }
@@ -155,14 +157,15 @@ void CSocketConnection::Write(const BYTE* data, size_t size, long timeout) {
     const CDeadline deadline = DeadlineAfter(timeout);
     size_t sent = 0;
     while (sent < size) {
-        if (!WaitWritable(deadline.end, deadline.unlimited))
-            ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the write operation completed.");
+        // Sent at once while the socket takes it; waited for only when its send buffer is full.
         const int part = static_cast<int>(std::min<size_t>(size - sent, INT_MAX));
         int written = ::send(m_socket.Get(), reinterpret_cast<const char*>(data + sent), part, 0);
         if (written < 0) {
             int error = ::WSAGetLastError();
-            if (error == WSAEWOULDBLOCK) continue;
-            ThrowVisaError(VSIM_E_IO, L"The write failed (" + WinsockError(error) + L").");
+            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The write failed (" + WinsockError(error) + L").");
+            if (!WaitWritable(deadline.end, deadline.unlimited))
+                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the write operation completed.");
+            continue;
         }
         sent += static_cast<size_t>(written);
     }

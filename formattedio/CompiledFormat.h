@@ -1,0 +1,38 @@
+#pragma once
+// A format cut into its pieces once and kept: the walkers ask for the compiled form of their
+// format on every call, and a text seen before is served from a bounded cache shared by all
+// threads, so a driver's constant command and response formats are tokenised only once per
+// process. The cache is keyed by the text itself; formats built at run time take a slot like any
+// other and push an older one out, and long formats are compiled per call without being kept.
+//
+// The result is the tokeniser's, cached with the pieces (E_UNEXPECTED for a format that cannot
+// be cut, S_OK otherwise); E_FAIL when the grammar could not be compiled. The pieces point into
+// the compiled form's own copy of the text, which lives as long as the compiled form. Exhausted
+// memory raises std::bad_alloc.
+#include <windows.h>
+#include <memory>
+#include <string_view>
+#include <vector>
+#include "formattedio/FormatItem.h"
+
+class CCompiledFormat {
+public:
+    CCompiledFormat(std::string_view format, HRESULT (*tokenize)(const char*, std::vector<FormatItem>&));
+    CCompiledFormat(const CCompiledFormat&) = delete;
+    CCompiledFormat& operator=(const CCompiledFormat&) = delete;
+
+    std::string_view Text() const noexcept { return {m_text.get(), m_length}; }
+    HRESULT Result() const noexcept { return m_result; }
+    const std::vector<FormatItem>& Items() const noexcept { return m_items; }
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_length;
+    std::vector<FormatItem> m_items;
+    HRESULT m_result;
+};
+
+using CompiledFormatPtr = std::shared_ptr<const CCompiledFormat>;
+
+HRESULT CompileWriteFormat(std::string_view format, CompiledFormatPtr& compiled);
+HRESULT CompileReadFormat(std::string_view format, CompiledFormatPtr& compiled);
