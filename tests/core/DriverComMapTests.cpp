@@ -139,9 +139,6 @@ TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
     auto driverInterface = driver.Query<IIviDriver>();
     auto operation = driver.Query<IIviDriverOperation>();
     auto utility = driver.Query<IIviDriverUtility>();
-    auto outputs = driver.Query<IQuorvelStroviOutputs>();
-    auto dcPwrOutputs = driver.Query<IIviDCPwrOutputs>();
-    auto trigger = driver.Query<IIviDCPwrTrigger>();
     auto tracking = driver.Query<IQuorvelStroviOutputsTracking>();
     VARIANT_BOOL flag = 0;
     LONG number = 0;
@@ -154,12 +151,7 @@ TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
     EXPECT_EQ(E_NOTIMPL, operation->put_Simulate(VARIANT_TRUE));
     EXPECT_EQ(E_NOTIMPL, operation->get_LogicalName(&text));
     EXPECT_EQ(E_NOTIMPL, utility->Reset());
-    EXPECT_EQ(E_NOTIMPL, utility->Disable());
     EXPECT_EQ(E_NOTIMPL, utility->SelfTest(&number, &text));
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&number));
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Name(1, &text));
-    EXPECT_EQ(E_NOTIMPL, dcPwrOutputs->get_Name(1, &text));
-    EXPECT_EQ(E_NOTIMPL, trigger->Abort());
     EXPECT_EQ(E_NOTIMPL, tracking->get_Enabled(&flag));
 }
 

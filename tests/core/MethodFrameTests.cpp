@@ -395,8 +395,10 @@ TEST_F(MethodFrameTest, ADetachedChannelRefusesEveryMemberWithItsOwnInterface) {
     atl::CComPtr<IQuorvelStroviOutputChannel> channel;
     ASSERT_EQ(S_OK, output.QueryInterface(&channel));
     double level = 3;
-    EXPECT_EQ(E_NOTIMPL, output->get_VoltageLevel(&level));  // attached: the implementation runs
+    // Attached: the implementation runs and finds the driver's session closed.
+    EXPECT_EQ(NotConnected, output->get_VoltageLevel(&level));
     EXPECT_EQ(0.0, level);
+    TakeErrorDescription();
     driver->DetachChannels();
     level = 3;
     EXPECT_EQ(NotConnected, output->get_VoltageLevel(&level));
@@ -423,11 +425,11 @@ TEST_F(MethodFrameTest, ChannelOutputsAreCheckedInOrderAndThePairIsNotCleared) {
     EXPECT_EQ(NullPointer, channel->QueryCurrentLimitMinMax(nullptr, nullptr));
     EXPECT_EQ("QuorvelStrovi: Null pointer passed for method 'QueryCurrentLimitMinMax', parameter 'Min'.",
               TakeErrorDescription());
-    EXPECT_EQ(E_NOTIMPL, channel->QueryCurrentLimitMinMax(&minimum, &maximum));
+    EXPECT_EQ(NotConnected, channel->QueryCurrentLimitMinMax(&minimum, &maximum));
     EXPECT_EQ(1.0, minimum);
     EXPECT_EQ(2.0, maximum);
     VARIANT_BOOL state = VARIANT_TRUE;
-    EXPECT_EQ(E_NOTIMPL, channel->QueryState(QuorvelStroviOutputStateOverVoltage, &state));
+    EXPECT_EQ(NotConnected, channel->QueryState(QuorvelStroviOutputStateOverVoltage, &state));
     EXPECT_EQ(VARIANT_FALSE, state);
     driver->DetachChannels();
 }
