@@ -25,70 +25,6 @@ bool HoldsSpace(std::string_view separators) noexcept {
     return false;
 }
 
-// Whether the list goes on after an element whose reading ended at `ended` (a separator, or the
-// character that ended it otherwise) with the continue code: a separator continues it; behind
-// a white-space one, more white space is passed over and the next character must be a separator
-// too, or, when white space separates, starts the next element.
-HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char ended, bool& more) {
-    more = false;
-    if (separators.find(ended) == std::string_view::npos) return S_IO_CONTINUE;
-    if (!IsReplySpace(ended)) {
-        more = true;
-        return S_IO_CONTINUE;
-    }
-    for (;;) {
-        char c = 0;
-        const HRESULT hr = reader.Next(c);
-        if (FAILED(hr)) return hr;
-        if (hr == S_REPLY_ENDED) return S_OK;
-        if (IsReplySpace(c) && hr == S_IO_CONTINUE) continue;
-        if (separators.find(c) != std::string_view::npos) {
-            more = hr == S_IO_CONTINUE;
-            return hr;
-        }
-        if (IsReplySpace(c)) return hr;
-        // White space separated the elements: the character starts the next one.
-        more = true;
-        const HRESULT pushed = reader.Unread();
-        return FAILED(pushed) ? pushed : S_IO_CONTINUE;
-    }
-}
-
-// The separator step of a number list: white space passed over, then a separator continues the
-// list; with white space among the separators, white space alone does too.
-HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
-    // The usual case, a separator right behind the number with more of the reply in view.
-    const std::string_view view = reader.Buffered();
-    if (view.size() >= 2 && separators.find(view.front()) != std::string_view::npos) {
-        reader.Skip(1);
-        more = true;
-        return S_IO_CONTINUE;
-    }
-    more = false;
-    bool passedSpace = false;
-    for (;;) {
-        char c = 0;
-        const HRESULT hr = reader.Next(c);
-        if (FAILED(hr)) return hr;
-        if (hr == S_REPLY_ENDED) return S_OK;
-        if (IsReplySpace(c) && hr == S_IO_CONTINUE) {
-            passedSpace = true;
-            continue;
-        }
-        if (separators.find(c) != std::string_view::npos) {
-            more = hr == S_IO_CONTINUE;
-            return hr;
-        }
-        if (passedSpace && !IsReplySpace(c) && HoldsSpace(separators)) {
-            // White space separated the elements: the character starts the next one.
-            more = true;
-            const HRESULT pushed = reader.Unread();
-            return FAILED(pushed) ? pushed : S_IO_CONTINUE;
-        }
-        return hr;
-    }
-}
-
 // The elements of a list bound for a new SAFEARRAY, kept in blocks that double in size: a long
 // reply is never copied while it grows, and takes a few allocations besides the array made at the
 // end.
@@ -337,6 +273,70 @@ HRESULT ScanTextList(CReplyReader& reader, ListSpecifier& list, CFormatArguments
 }
 
 }  // namespace
+
+// Whether the list goes on after an element whose reading ended at `ended` (a separator, or the
+// character that ended it otherwise) with the continue code: a separator continues it; behind
+// a white-space one, more white space is passed over and the next character must be a separator
+// too, or, when white space separates, starts the next element.
+HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char ended, bool& more) {
+    more = false;
+    if (separators.find(ended) == std::string_view::npos) return S_IO_CONTINUE;
+    if (!IsReplySpace(ended)) {
+        more = true;
+        return S_IO_CONTINUE;
+    }
+    for (;;) {
+        char c = 0;
+        const HRESULT hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return S_OK;
+        if (IsReplySpace(c) && hr == S_IO_CONTINUE) continue;
+        if (separators.find(c) != std::string_view::npos) {
+            more = hr == S_IO_CONTINUE;
+            return hr;
+        }
+        if (IsReplySpace(c)) return hr;
+        // White space separated the elements: the character starts the next one.
+        more = true;
+        const HRESULT pushed = reader.Unread();
+        return FAILED(pushed) ? pushed : S_IO_CONTINUE;
+    }
+}
+
+// The separator step of a number list: white space passed over, then a separator continues the
+// list; with white space among the separators, white space alone does too.
+HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
+    // The usual case, a separator right behind the number with more of the reply in view.
+    const std::string_view view = reader.Buffered();
+    if (view.size() >= 2 && separators.find(view.front()) != std::string_view::npos) {
+        reader.Skip(1);
+        more = true;
+        return S_IO_CONTINUE;
+    }
+    more = false;
+    bool passedSpace = false;
+    for (;;) {
+        char c = 0;
+        const HRESULT hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return S_OK;
+        if (IsReplySpace(c) && hr == S_IO_CONTINUE) {
+            passedSpace = true;
+            continue;
+        }
+        if (separators.find(c) != std::string_view::npos) {
+            more = hr == S_IO_CONTINUE;
+            return hr;
+        }
+        if (passedSpace && !IsReplySpace(c) && HoldsSpace(separators)) {
+            // White space separated the elements: the character starts the next one.
+            more = true;
+            const HRESULT pushed = reader.Unread();
+            return FAILED(pushed) ? pushed : S_IO_CONTINUE;
+        }
+        return hr;
+    }
+}
 
 template <class T>
 HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatArguments& args) {

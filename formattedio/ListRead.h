@@ -18,6 +18,16 @@
 #include "formattedio/FormatArguments.h"
 #include "formattedio/ReplyReader.h"
 
+// The separator steps behind one list element, also for the session's typed list reads. more
+// tells whether another element follows; the result is the status of the last read.
+// Behind a number: white space passed over, then a separator continues the list; with white
+// space among the separators, white space alone does too.
+HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more);
+// Behind a text element whose reading ended at `ended`: a separator continues the list; behind a
+// white-space one, more white space is passed over and the next character must be a separator
+// too, or, when white space separates, starts the next element.
+HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char ended, bool& more);
+
 // Elements std::uint8_t, std::int16_t, std::int32_t, std::int64_t (read as d-family integers)
 // and float, double (floating tokens). A list that read no element leaves a SAFEARRAY variable
 // as it was.

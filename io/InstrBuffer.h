@@ -44,6 +44,10 @@ public:
 
     virtual ~CInstrBuffer() = default;
 
+    // The bytes of the current message still held from the read position on, a held-back read
+    // terminator included: what a raw read takes before it asks the device.
+    long HeldBytes() const noexcept { return m_readCount; }
+
     // Takes effect with the next message received.
     void SetReadTerminator(std::string_view terminator);
     // Regrows the write storage so that the new terminator fits behind a full buffer; the

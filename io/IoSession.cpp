@@ -347,58 +347,6 @@ HRESULT CIoSession::VQueryfNoPoll(const std::string& writeFormat, const std::str
     return FormattedRead(m_buffer.get(), m_formatContext, readFormat, args);
 }
 
-HRESULT CIoSession::QueryNumber(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumber(const std::string&, short*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumber(const std::string&, long*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumber(const std::string&, float*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumber(const std::string&, double*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumberNoPoll(const std::string&, BYTE*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumberNoPoll(const std::string&, short*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumberNoPoll(const std::string&, long*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumberNoPoll(const std::string&, float*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryNumberNoPoll(const std::string&, double*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::QueryList(const std::string&, SAFEARRAY**, int, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, BSTR*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, BYTE*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, short*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, long*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, float*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryList(const std::string&, double*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, SAFEARRAY**, int, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, BSTR*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, BYTE*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, short*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, long*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, float*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
-HRESULT CIoSession::QueryListNoPoll(const std::string&, double*, long, long*, const std::string&, long) {
-    return UnimplementedOperation();
-}
 namespace {
 
 // A value as the instrument reads it: integers with "%d", reals with "%f".
@@ -488,42 +436,6 @@ HRESULT CIoSession::WriteNumberNoPoll(float value, bool flush, long timeout) {
 HRESULT CIoSession::WriteNumberNoPoll(double value, bool flush, long timeout) {
     return WriteNumberValueNoPoll(value, flush, timeout);
 }
-HRESULT CIoSession::ReadNumber(BYTE*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumber(short*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumber(long*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumber(float*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumber(double*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumberNoPoll(BYTE*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumberNoPoll(short*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumberNoPoll(long*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumberNoPoll(float*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadNumberNoPoll(double*, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(SAFEARRAY**, int, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(BSTR*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(BYTE*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(short*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(long*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(float*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadList(double*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(SAFEARRAY**, int, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(BSTR*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(BYTE*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(short*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(long*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(float*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadListNoPoll(double*, long, long*, const std::string&, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(SAFEARRAY**, int, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(BYTE*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(short*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(long*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(float*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlock(double*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(SAFEARRAY**, int, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(BYTE*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(short*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(long*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(float*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
-HRESULT CIoSession::ReadBinaryBlockNoPoll(double*, long, long*, bool, bool, long) { return UnimplementedOperation(); }
 
 HRESULT CIoSession::LowLevelRead(SAFEARRAY** data, long count, long timeout) {
     if (!IsOpen()) return NotConnected();
@@ -570,8 +482,6 @@ HRESULT CIoSession::OnOpen() { return S_OK; }
 HRESULT CIoSession::NotConnected() {
     return m_errorReporter ? m_errorReporter->ReportNotInitialized("") : NotConnectedCode;
 }
-
-HRESULT CIoSession::UnimplementedOperation() { return IsOpen() ? E_NOTIMPL : NotConnected(); }
 
 // Any success counts, the continue code included: the poll's result replaces it.
 HRESULT CIoSession::PollAfter(HRESULT hr) { return SUCCEEDED(hr) ? PollInstrumentErrors() : hr; }

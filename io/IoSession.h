@@ -77,8 +77,7 @@ public:
     HRESULT ReadStringNoPoll(BSTR* text, long timeout) override;
     HRESULT ReadStringNoPoll(std::string& text, long timeout) override;
 
-    // IIoSession: formatted operations and typed conversions. The typed queries and the typed
-    // list, block and number reads answer through UnimplementedOperation for now.
+    // IIoSession: formatted operations and typed conversions.
     // The variadic forms of the interface, which build the argument sequence.
     using IIoSession::Printf;
     using IIoSession::PrintfNoPoll;
@@ -314,9 +313,6 @@ protected:
     // The failure of an operation that needs an open session: message 0x0C through the reporter
     // the session holds, else its HRESULT bare.
     HRESULT NotConnected();
-    // The answer of the operations whose implementation has not been written yet: E_NOTIMPL on an
-    // open session, the not-connected error on a closed one.
-    HRESULT UnimplementedOperation();
     // The NoPoll convention: after a success the status check's result replaces the operation's.
     HRESULT PollAfter(HRESULT hr);
     template <class T>
@@ -332,6 +328,33 @@ protected:
     HRESULT WriteBlockNoPoll(const T* data, long count, bool flush, long timeout);
     template <class Writer>
     HRESULT WriteSafeArray(SAFEARRAY* values, Writer&& write);
+    // The typed reads (io/IoSessionTypedReads.cpp).
+    template <class T>
+    HRESULT CheckNumberRange(double value);
+    template <class T>
+    HRESULT ReadNumberValueNoPoll(T* value, bool flush, long timeout);
+    template <class T>
+    HRESULT ReadNumberElements(T* values, long maxCount, long& stored, const std::string& separators, bool& more);
+    template <class T>
+    HRESULT ReadNumberListNoPoll(T* values, long maxCount, long* count, const std::string& separators, long timeout);
+    HRESULT ReadStringElements(BSTR* values, long maxCount, long& stored, const std::string& separators, bool& more);
+    HRESULT ReadStringListNoPoll(BSTR* values, long maxCount, long* count, const std::string& separators,
+                                 long timeout);
+    template <class T>
+    HRESULT ReadListIntoArray(SAFEARRAY*& array, const std::string& separators);
+    HRESULT ReadListIntoSafeArrayNoPoll(SAFEARRAY** values, int elementCode, const std::string& separators,
+                                        long timeout);
+    HRESULT ReadBinaryBlockHeader(bool seekHeader, long& byteCount);
+    HRESULT ReadRawFully(char* destination, long count, long& got);
+    HRESULT DropBlockRest(long rest);
+    template <class T>
+    HRESULT ReadBinaryBlockPayload(T* data, long maxCount, long byteCount, long* count, bool flush);
+    template <class T>
+    HRESULT ReadBlockNoPoll(T* data, long maxCount, long* count, bool seekHeader, bool flush, long timeout);
+    template <class T>
+    HRESULT ReadBlockIntoArray(long byteCount, bool flush, SAFEARRAY*& array);
+    HRESULT ReadBlockIntoSafeArrayNoPoll(SAFEARRAY** data, int elementCode, bool seekHeader, bool flush,
+                                         long timeout);
     IErrorReporter* ErrorReporter() const noexcept { return m_errorReporter; }
 
 private:

@@ -43,7 +43,8 @@ HRESULT CIoSession::WriteNumberListNoPoll(const T* values, long count, const std
 }
 
 // "#", the number of digits of the byte count, the byte count, the data; big-endian elements are
-// reversed in bounded chunks, and the last of them always ends the message (terminator and END).
+// reversed in bounded chunks, and the last of them always ends the message (terminator and END),
+// bytes too, as single-byte elements follow the same byte-order rule.
 template <class T>
 HRESULT CIoSession::WriteBlockNoPoll(const T* data, long count, bool flush, long timeout) {
     if (!IsOpen()) return NotConnected();
@@ -66,7 +67,7 @@ HRESULT CIoSession::WriteBlockNoPoll(const T* data, long count, bool flush, long
                       static_cast<int>(sent), static_cast<int>(byteCount));
         return m_errorReporter ? m_errorReporter->ReportIoError(text) : E_FAIL;
     };
-    if (!m_buffer->GetInstrumentBigEndian() || sizeof(T) == 1) {
+    if (!m_buffer->GetInstrumentBigEndian()) {
         long written = 0;
         hr = m_buffer->Write(reinterpret_cast<const char*>(data), static_cast<long>(byteCount), &written, flush);
         if (FAILED(hr)) return hr;

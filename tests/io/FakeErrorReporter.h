@@ -11,6 +11,7 @@ inline constexpr HRESULT OutOfMemoryCode = 0x80047056;
 inline constexpr HRESULT IoErrorCode = 0x80044214;
 inline constexpr HRESULT InvalidValueCode = 0x80047010;
 inline constexpr HRESULT NotInitializedCode = 0x8004701D;
+inline constexpr HRESULT UnexpectedResponseCode = 0x80047059;
 
 class CFakeErrorReporter : public IErrorReporter {
 public:
@@ -33,6 +34,9 @@ public:
     }
     HRESULT ReportNullPointer(const char* method, const char* parameter, const char* extra) override {
         return Record(NullPointerCode, "NullPointer", std::string(method) + "." + parameter, extra);
+    }
+    HRESULT ReportUnexpectedResponse(const char* extra) override {
+        return Record(UnexpectedResponseCode, "UnexpectedResponse", "", extra);
     }
     HRESULT ReportNotInitialized(const char* extra) override {
         return Record(NotInitializedCode, "NotInitialized", "", extra);
@@ -113,7 +117,6 @@ public:
     HRESULT ReportResourceUnknown(const char*) override { return Unexpected("ResourceUnknown"); }
     HRESULT ReportStatusNotAvailable(const char*) override { return Unexpected("StatusNotAvailable"); }
     HRESULT ReportTooManyOpenFiles(const char*) override { return Unexpected("TooManyOpenFiles"); }
-    HRESULT ReportUnexpectedResponse(const char*) override { return Unexpected("UnexpectedResponse"); }
     HRESULT ReportUnknownChannelName(const char*) override { return Unexpected("UnknownChannelName"); }
     HRESULT ReportUnknownNameInSelector(const char*) override { return Unexpected("UnknownNameInSelector"); }
     HRESULT ReportUnknownPhysicalIdentifier(const char*) override { return Unexpected("UnknownPhysicalIdentifier"); }

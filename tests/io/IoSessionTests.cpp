@@ -40,8 +40,7 @@ struct OperationCase {
 
 BYTE bytes[4] = {'*', 'C', 'L', 'S'};
 
-// Operations that need an open session, with valid arguments; the formatted and typed ones that
-// are still to come answer in the same way.
+// Operations that need an open session, with valid arguments.
 std::vector<OperationCase> NeedOpenSession() {
     return {
         {"SetBufferSize", [](IIoSession& s) { return s.SetBufferSize(2, 100); }},
@@ -93,6 +92,16 @@ std::vector<OperationCase> NeedOpenSession() {
         {"WriteNumber", [](IIoSession& s) { return s.WriteNumber("VOLT ", 1.5, true, -2); }},
         {"WriteList", [](IIoSession& s) { return s.WriteList(bytes, 4, ",", true, -2); }},
         {"ReadNumber", [](IIoSession& s) { double value; return s.ReadNumber(&value, true, -2); }},
+        {"QueryNumber", [](IIoSession& s) { BYTE value; return s.QueryNumber("*ESR?", &value, true, -2); }},
+        {"ReadList SAFEARRAY", [](IIoSession& s) {
+             SAFEARRAY* values = nullptr;
+             return s.ReadList(&values, 5, ",", -2);
+         }},
+        {"QueryList strings", [](IIoSession& s) {
+             BSTR texts[1] = {};
+             long count;
+             return s.QueryList("LIST?", texts, 1, &count, ",", -2);
+         }},
         {"ReadBinaryBlock",
          [](IIoSession& s) {
              long count;
@@ -493,5 +502,12 @@ TEST_F(IoSessionTest, BlocksAreBigEndianAndTheirLastElementEndsTheMessage) {
               (std::vector<Write>{{std::string("#16\x00\x01\x00\x02\x00\x03\n", 10), true},
                                   {std::string("DATA #12ab#12\x01\x00\n", 16), true}}));
     EXPECT_EQ(1, poller.polls);
+}
+
+TEST_F(IoSessionTest, ByteBlocksOfABigEndianInstrumentAlsoEndTheMessage) {
+    ASSERT_EQ(S_OK, Open());
+    const BYTE bytes[] = {'a', 'b'};
+    EXPECT_EQ(S_OK, session.WriteBinaryBlockNoPoll(bytes, 2, false, -2));
+    EXPECT_EQ(session.device.Writes(), (std::vector<Write>{{"#12ab\n", true}}));
 }
 }  // namespace
