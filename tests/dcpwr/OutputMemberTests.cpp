@@ -9,6 +9,7 @@
 #include <vector>
 #include "DcPwrTestDriver.h"
 #include "IviCom.h"
+#include "QuorvelStroviLib.h"
 
 namespace {
 
@@ -298,3 +299,31 @@ TEST(OutputStackTest, AFailureLeavesNothingBehindForTheNextCall) {
 }
 
 }  // namespace
+
+// The delays of a channel go out as two messages; the second is not written after a failed first.
+TEST(OutputDelayTest, OnAndOffDelaysAreTwoMessagesAndAFailedFirstEndsTheCall) {
+    DcPwrDriver driver;
+    auto channel = driver.Channel<IQuorvelStroviOutputChannel>(1);
+    ASSERT_EQ(S_OK, channel->ConfigureDelay(0.1, 0.2));
+    EXPECT_EQ((std::vector<std::string>{"OUTP:DEL:ON 0.100000,(@2)\n", "OUTP:DEL:OFF 0.200000,(@2)\n"}),
+              driver.Sent());
+    EXPECT_EQ(0, driver->statusChecks);
+
+    DcPwrDriver failing;
+    failing.session->device.writeFailure = E_FAIL;
+    EXPECT_TRUE(FAILED(failing.Channel<IQuorvelStroviOutputChannel>(0)->ConfigureDelay(1, 2)));
+    TakeErrorDescription();
+    EXPECT_EQ((std::vector<std::string>{"Write 26"}), failing.session->device.Calls());
+}
+
+// One output-state operation serves both channel interfaces.
+TEST(OutputStateTest, TheDriversOwnChannelInterfaceAsksTheSameRegisters) {
+    DcPwrDriver driver;
+    driver.Reply("0");
+    driver.Reply("2");
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, driver.Channel<IQuorvelStroviOutputChannel>(2)->QueryState(QuorvelStroviOutputStateOverCurrent,
+                                                                                 &answer));
+    EXPECT_EQ(VARIANT_TRUE, answer);
+    EXPECT_EQ((std::vector<std::string>{"STAT:OPER:INST:ISUM3?\n", "STAT:QUES:INST:ISUM3?\n"}), driver.Sent());
+}
