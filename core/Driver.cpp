@@ -1,8 +1,6 @@
 #include "core/Driver.h"
-#include "ComBSTR.h"
 #include "ComException.h"
 #include "core/AnsiText.h"
-#include "core/IErrorReporter.h"
 #include "core/TextCase.h"
 
 namespace {
@@ -18,11 +16,6 @@ bool ConvertedSetting(const atl::CStringKeyedMap<atl::CComVariant>& settings, co
     const atl::CComVariant* stored = settings.Find(LowerCase(name));
     if (!stored || FAILED(converted.CopyFrom(*stored))) return false;
     return SUCCEEDED(converted.ChangeType(type));
-}
-
-HRESULT CopyText(const std::string& text, BSTR* value) {
-    *value = atl::CComBSTR(AnsiToWide(text)).Detach();
-    return S_OK;
 }
 
 }  // namespace
@@ -132,8 +125,6 @@ bool CDriver::IsSimulating() { return m_simulate; }
 
 CCoercionRecordQueue* CDriver::GetCoercionRecords() { return m_coercionRecords.get(); }
 
-HRESULT CDriver::PollInstrumentErrors() { return E_NOTIMPL; }
-
 const CCallContext* CDriver::GetCallContext() {
     atl::CComCritSecLock lock(m_callContextLock);
     if (m_callContexts.empty()) atl::ThrowHResult(E_FAIL);
@@ -153,137 +144,6 @@ void CDriver::PopCallContext() noexcept {
     if (!m_callContexts.empty()) m_callContexts.pop_back();
     if (m_callContexts.empty()) std::vector<const CCallContext*>().swap(m_callContexts);
 }
-
-HRESULT CDriver::Close() { return E_NOTIMPL; }
-
-HRESULT CDriver::Initialize(BSTR, VARIANT_BOOL, VARIANT_BOOL, BSTR) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_Initialized(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::Disable() { return E_NOTIMPL; }
-
-HRESULT CDriver::ErrorQuery(long*, BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::LockObject() { return E_NOTIMPL; }
-
-HRESULT CDriver::Reset() { return E_NOTIMPL; }
-
-HRESULT CDriver::ResetWithDefaults() { return E_NOTIMPL; }
-
-HRESULT CDriver::SelfTest(long*, BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::UnlockObject() { return E_NOTIMPL; }
-
-HRESULT CDriver::get_Description(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_Description", "val", "");
-    return CopyText(m_description + " [Compiled for 64-bit.]", value);
-}
-
-HRESULT CDriver::get_Revision(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_Revision", "val", "");
-    return CopyText(m_revision, value);
-}
-
-HRESULT CDriver::get_Vendor(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_Vendor", "val", "");
-    return CopyText(m_vendor, value);
-}
-
-HRESULT CDriver::get_GroupCapabilities(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_GroupCapabilities", "val", "");
-    return CopyText(m_groupCapabilities, value);
-}
-
-HRESULT CDriver::get_Identifier(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_Identifier", "val", "");
-    return CopyText(m_identifier, value);
-}
-
-HRESULT CDriver::get_InstrumentFirmwareRevision(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentFirmwareRevision", "val", "");
-    return CopyText(m_simulate ? "Sim" + m_revision : m_firmwareRevision, value);
-}
-
-HRESULT CDriver::get_InstrumentManufacturer(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentManufacturer", "val", "");
-    return CopyText(m_simulate ? m_vendor : m_manufacturer, value);
-}
-
-HRESULT CDriver::get_InstrumentModel(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_InstrumentModel", "val", "");
-    return CopyText(m_model, value);
-}
-
-HRESULT CDriver::get_SpecificationMajorVersion(long* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_SpecificationMajorVersion", "val", "");
-    *value = m_specificationMajorVersion;
-    return S_OK;
-}
-
-HRESULT CDriver::get_SpecificationMinorVersion(long* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_SpecificationMinorVersion", "val", "");
-    *value = m_specificationMinorVersion;
-    return S_OK;
-}
-
-HRESULT CDriver::get_SupportedInstrumentModels(BSTR* value) {
-    if (!value) return GetErrorReporter()->ReportNullPointer("get_SupportedInstrumentModels", "val", "");
-    return CopyText(m_supportedModels, value);
-}
-
-HRESULT CDriver::get_LogicalName(BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_IoResourceDescriptor(BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_Cache(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_Cache(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_InterchangeCheck(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_InterchangeCheck(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_QueryInstrumentStatus(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_QueryInstrumentStatus(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_RangeCheck(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_RangeCheck(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_RecordCoercions(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_RecordCoercions(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_Simulate(VARIANT_BOOL*) { return E_NOTIMPL; }
-
-HRESULT CDriver::put_Simulate(VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CDriver::get_DriverSetup(BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::InvalidateAllAttributes() { return E_NOTIMPL; }
-
-HRESULT CDriver::ClearInterchangeWarnings() { return E_NOTIMPL; }
-
-HRESULT CDriver::GetNextInterchangeWarning(BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::ResetInterchangeCheck() { return E_NOTIMPL; }
-
-HRESULT CDriver::GetNextCoercionRecord(BSTR*) { return E_NOTIMPL; }
-
-HRESULT CDriver::AttachToExistingCSession() { return E_NOTIMPL; }
-
-HRESULT CDriver::get_NativeCHandle(long*) { return E_NOTIMPL; }
-
-HRESULT CDriver::QueryInstrumentIdentity() { return E_NOTIMPL; }
-
-HRESULT CDriver::OpenIoSession() { return E_NOTIMPL; }
-
-HRESULT CDriver::ClearStatus() { return E_NOTIMPL; }
-
-HRESULT CDriver::CloseIoSession() { return E_NOTIMPL; }
-
-HRESULT CDriver::ApplyInitialAttributes() { return E_NOTIMPL; }
 
 std::string CDriver::GetSerialNumber() { return m_serialNumber; }
 

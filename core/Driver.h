@@ -204,6 +204,15 @@ protected:
 private:
     // The driver session's virtual names, hardware asset, flags and DriverSetup string.
     HRESULT LoadDriverConfiguration(IConfigDriverSession* session);
+    // Initialize's steps once the driver counts as initialised: status, identity, model check,
+    // channels, hooks and the requested reset.
+    HRESULT IdentifyAndBuildTree();
+    // After a failure of those steps: the session is closed, the driver uninitialised and the
+    // channels made so far released, keeping the failure's error information.
+    void UndoInitialize();
+
+    // Whether the session is open, which Simulate cannot tell once put_Simulate has changed it.
+    bool m_ioSessionOpen = false;
 
     std::unique_ptr<CCoercionRecordQueue> m_coercionRecords;
     std::unique_ptr<CTraceWriter> m_traceWriter;

@@ -89,6 +89,15 @@ public:
     virtual HRESULT GetRepCapNames(const std::string& className, std::vector<std::string>& names);
     virtual const CRepCapClassInfo* const* GetRepCapTable() = 0;
 
+    // Building and taking down the tree (Initialize and Close). AttachNode links this node to its
+    // root and parent, runs its OnReset and creates its children, class by class; the first
+    // failure stops it. CreateRepCapChildren makes, names, indexes and attaches the children of
+    // one class and stores them only when all of them were attached. ReleaseChildren detaches and
+    // releases the children, then drops this node's own links.
+    HRESULT AttachNode(CNode* root, CNode* parent);
+    HRESULT CreateRepCapChildren(const CRepCapClassInfo& record);
+    HRESULT ReleaseChildren();
+
     // Command helpers over the current command and response format. The leading int of the
     // formatted forms is not read: they always use the session's timeout. Their arguments travel
     // as a typed argument sequence; the variadic forms build one.

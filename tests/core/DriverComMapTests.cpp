@@ -136,22 +136,8 @@ TEST_F(DriverComMapTest, ClassInformationComesFromTheTypeLibraryWithoutSourceInt
 
 TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
     driver->m_initialized = true;
-    auto driverInterface = driver.Query<IIviDriver>();
-    auto operation = driver.Query<IIviDriverOperation>();
-    auto utility = driver.Query<IIviDriverUtility>();
     auto tracking = driver.Query<IQuorvelStroviOutputsTracking>();
     VARIANT_BOOL flag = 0;
-    LONG number = 0;
-    atl::CComBSTR text;
-    atl::CComBSTR resource(L"TCPIP0::localhost::INSTR");
-    EXPECT_EQ(E_NOTIMPL, driverInterface->Initialize(resource, VARIANT_FALSE, VARIANT_FALSE, nullptr));
-    EXPECT_EQ(E_NOTIMPL, driverInterface->get_Initialized(&flag));
-    EXPECT_EQ(E_NOTIMPL, driverInterface->Close());
-    EXPECT_EQ(E_NOTIMPL, operation->get_Cache(&flag));
-    EXPECT_EQ(E_NOTIMPL, operation->put_Simulate(VARIANT_TRUE));
-    EXPECT_EQ(E_NOTIMPL, operation->get_LogicalName(&text));
-    EXPECT_EQ(E_NOTIMPL, utility->Reset());
-    EXPECT_EQ(E_NOTIMPL, utility->SelfTest(&number, &text));
     EXPECT_EQ(E_NOTIMPL, tracking->get_Enabled(&flag));
 }
 

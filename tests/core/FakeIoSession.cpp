@@ -213,6 +213,39 @@ HRESULT FakeIoSession::QueryfWithTimeout(const char* writeFormat, const char* re
     return hr;
 }
 
+HRESULT FakeIoSession::Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) {
+    HRESULT hr = Record("Queryf", std::string(writeFormat) + "," + readFormat);
+    if (FAILED(hr)) return hr;
+    if (std::string(readFormat) != "%d,%$Ct") return E_NOTIMPL;
+    int* code = nullptr;
+    std::string* text = nullptr;
+    if (FAILED(args.TakePointer(code)) || FAILED(args.TakePointer(text))) return E_INVALIDARG;
+    pending = writeFormat;
+    Send();
+    const std::string line = ReadLine();
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != ',') return E_UNEXPECTED;
+    *code = static_cast<int>(number);
+    *text = end + 1;
+    return hr;
+}
+
+HRESULT FakeIoSession::QueryString(const std::string& command, std::string& reply, long callTimeout) {
+    HRESULT hr = Record("QueryString", command + "," + std::to_string(callTimeout));
+    if (FAILED(hr)) return hr;
+    pending = command;
+    Send();
+    reply = ReadLine();
+    return hr;
+}
+
+HRESULT FakeIoSession::ReadStringNoPoll(std::string& text, long callTimeout) {
+    HRESULT hr = Record("ReadStringNoPoll", std::to_string(callTimeout));
+    if (SUCCEEDED(hr)) text = ReadLine();
+    return hr;
+}
+
 HRESULT FakeIoSession::WriteString(const std::string& text, bool flush, long callTimeout) {
     HRESULT hr = Record("WriteString", text + "," + Flag(flush) + "," + std::to_string(callTimeout));
     if (FAILED(hr)) return hr;

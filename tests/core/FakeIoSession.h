@@ -66,7 +66,8 @@ public:
     }
     HRESULT VScanf(const std::string& format, CFormatArguments& args, long timeout) override;
     HRESULT VScanfNoPoll(const std::string&, CFormatArguments&, long) override { return Record("VScanfNoPoll"); }
-    HRESULT Queryf(const char*, const char*, CFormatArguments&) override { return Record("Queryf"); }
+    // Reads the reply of the error queue only: "%d,%$Ct", a number, a comma and the text.
+    HRESULT Queryf(const char* writeFormat, const char* readFormat, CFormatArguments& args) override;
     HRESULT QueryfNoPoll(const char*, const char*, CFormatArguments&) override { return Record("QueryfNoPoll"); }
     HRESULT QueryfWithTimeout(const char* writeFormat, const char* readFormat, long timeout,
                               CFormatArguments& args) override;
@@ -80,7 +81,7 @@ public:
         return Record("VQueryfNoPoll");
     }
     HRESULT QueryString(const std::string&, BSTR*, long) override { return Record("QueryString"); }
-    HRESULT QueryString(const std::string&, std::string&, long) override { return Record("QueryString"); }
+    HRESULT QueryString(const std::string& command, std::string& reply, long timeout) override;
     HRESULT QueryStringNoPoll(const std::string&, BSTR*, long) override { return Record("QueryStringNoPoll"); }
     HRESULT QueryStringNoPoll(const std::string&, std::string&, long) override { return Record("QueryStringNoPoll"); }
     HRESULT QueryNumber(const std::string& command, BYTE* value, bool flush, long timeout) override;
@@ -141,10 +142,14 @@ public:
     HRESULT WriteNoPoll(SAFEARRAY*, long, long*, bool, long) override { return Record("WriteNoPoll"); }
     HRESULT WriteNoPoll(const BYTE*, long, long*, bool, long) override { return Record("WriteNoPoll"); }
     HRESULT WriteNoPoll(BYTE, bool, long) override { return Record("WriteNoPoll"); }
-    HRESULT WriteString(const char*, bool, long) override { return Record("WriteString"); }
+    HRESULT WriteString(const char* text, bool flush, long timeout) override {
+        return WriteString(std::string(text), flush, timeout);
+    }
     HRESULT WriteString(BSTR, bool, long) override { return Record("WriteString"); }
     HRESULT WriteString(const std::string& text, bool flush, long timeout) override;
-    HRESULT WriteStringNoPoll(const char*, bool, long) override { return Record("WriteStringNoPoll"); }
+    HRESULT WriteStringNoPoll(const char* text, bool flush, long timeout) override {
+        return WriteStringNoPoll(std::string(text), flush, timeout);
+    }
     HRESULT WriteStringNoPoll(BSTR, bool, long) override { return Record("WriteStringNoPoll"); }
     HRESULT WriteStringNoPoll(const std::string& text, bool flush, long timeout) override;
     HRESULT WriteNumber(const std::string&, BYTE, bool, long) override { return Record("WriteNumber"); }
@@ -282,7 +287,7 @@ public:
     HRESULT ReadString(BSTR* text, long timeout) override;
     HRESULT ReadString(std::string& text, long timeout) override;
     HRESULT ReadStringNoPoll(BSTR*, long) override { return Record("ReadStringNoPoll"); }
-    HRESULT ReadStringNoPoll(std::string&, long) override { return Record("ReadStringNoPoll"); }
+    HRESULT ReadStringNoPoll(std::string& text, long timeout) override;
     HRESULT ReadNumber(BYTE* value, bool flush, long timeout) override;
     HRESULT ReadNumber(short* value, bool flush, long timeout) override;
     HRESULT ReadNumber(long* value, bool flush, long timeout) override;

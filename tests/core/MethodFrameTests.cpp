@@ -271,14 +271,15 @@ TEST_F(MethodFrameTest, NullOutputsAreNamedAfterTheInitialisedCheck) {
 
 TEST_F(MethodFrameTest, ASingleOutputIsClearedAndTwoOutputsAreLeftAlone) {
     driver->m_initialized = true;
-    auto operation = Query<IIviDriverOperation>();
+    auto outputs = Query<IQuorvelStroviOutputs>();
+    auto dcPwrOutputs = Query<IIviDCPwrOutputs>();
     auto utility = Query<IIviDriverUtility>();
     auto system = Query<IQuorvelStroviSystem>();
-    VARIANT_BOOL flag = VARIANT_TRUE;
-    EXPECT_EQ(E_NOTIMPL, operation->get_Cache(&flag));
-    EXPECT_EQ(VARIANT_FALSE, flag);
+    LONG count = 77;
+    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&count));
+    EXPECT_EQ(0, count);
     BSTR name = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x1234));  // not the caller's to free
-    EXPECT_EQ(E_NOTIMPL, operation->get_LogicalName(&name));
+    EXPECT_EQ(E_NOTIMPL, dcPwrOutputs->get_Name(1, &name));
     EXPECT_EQ(nullptr, name);
     // The session was never opened: the direct-I/O members fail (or find no object) after the
     // frame cleared their output.

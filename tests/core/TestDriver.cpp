@@ -5,6 +5,10 @@
 
 namespace coretest {
 
+IIoSession* TestDriver::GetIoSession() {
+    return replacementSession ? replacementSession : QuorvelStrovi::GetIoSession();
+}
+
 void TestDriver::AttachChannels(const std::vector<std::string>& names) {
     const CRepCapClassInfo& channels = *GetRepCapTable()[0];
     for (std::size_t index = 0; index < names.size(); ++index) {

@@ -23,6 +23,8 @@ public:
     using CDriver::m_driverSetup;
     using CDriver::m_driverSetupItems;
     using CDriver::m_firmwareRevision;
+    using CDriver::m_idQueryRequested;
+    using CDriver::m_identityReply;
     using CDriver::m_initialCache;
     using CDriver::m_initialInterchangeCheck;
     using CDriver::m_initialQueryInstrumentStatus;
@@ -43,12 +45,18 @@ public:
     using CDriver::m_queryInstrumentStatus;
     using CDriver::m_rangeCheck;
     using CDriver::m_recordCoercions;
+    using CDriver::m_resetRequested;
     using CDriver::m_resetTimeout;
     using CDriver::m_resourceDescriptor;
     using CDriver::m_selfTestTimeout;
+    using CDriver::m_serialNumber;
     using CDriver::m_settings;
     using CDriver::m_simulate;
     using CDriver::m_virtualNames;
+
+    // A session in place of the embedded one, for the instrument steps; null: the embedded one.
+    IIoSession* replacementSession = nullptr;
+    IIoSession* GetIoSession() override;
 
     // Makes one channel per name with the driver's class table, names and indexes it in order
     // and attaches it, as Initialize does.
