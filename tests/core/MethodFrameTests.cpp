@@ -275,11 +275,12 @@ TEST_F(MethodFrameTest, ASingleOutputIsClearedAndTwoOutputsAreLeftAlone) {
     auto dcPwrOutputs = Query<IIviDCPwrOutputs>();
     auto utility = Query<IIviDriverUtility>();
     auto system = Query<IQuorvelStroviSystem>();
+    // No channels were made: the collections fail after the frame cleared their output.
     LONG count = 77;
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&count));
+    EXPECT_EQ(E_UNEXPECTED, outputs->get_Count(&count));
     EXPECT_EQ(0, count);
     BSTR name = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x1234));  // not the caller's to free
-    EXPECT_EQ(E_NOTIMPL, dcPwrOutputs->get_Name(1, &name));
+    EXPECT_EQ(E_UNEXPECTED, dcPwrOutputs->get_Name(1, &name));
     EXPECT_EQ(nullptr, name);
     // The session was never opened: the direct-I/O members fail (or find no object) after the
     // frame cleared their output.
