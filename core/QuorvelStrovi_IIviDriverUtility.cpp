@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDriverUtility; its Disable belongs to the DC power outputs.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDriverUtility_Reset() { return CDriver::Reset(); }
 

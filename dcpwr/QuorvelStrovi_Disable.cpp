@@ -2,7 +2,7 @@
 // current and voltage of every channel set to 0, one message per channel,
 // without the status check. Nothing else changes (output enable, protection, delays), and no reset
 // is sent. The first failed write ends it, so a broken session is not written again and again.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "io/IIoSession.h"
 
 HRESULT QuorvelStrovi::IIviDriverUtility_Disable() {

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDCPwrOutputs.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "dcpwr/ModelChannels.h"
 
 // A null name is the empty name.

@@ -1,6 +1,6 @@
 // QuorvelStrovi's implementation of IIviDCPwrTrigger: the instrument has no trigger system, so every
 // operation is refused without I/O.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDCPwrTrigger_Abort() {
     return GetErrorReporter()->ReportMethodNotSupported("IIviDCPwrTrigger_Abort", "");

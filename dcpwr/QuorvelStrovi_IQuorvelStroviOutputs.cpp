@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IQuorvelStroviOutputs.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "dcpwr/QuorvelStroviOutputChannel.h"
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputs_TurnEnabledAll() { return E_NOTIMPL; }
