@@ -4,8 +4,6 @@
 
 namespace dcpwrtest {
 
-IIoSession* DcPwrTestDriver::GetIoSession() { return scripted ? scripted : QuorvelStrovi::GetIoSession(); }
-
 HRESULT DcPwrTestDriver::PollInstrumentErrors() {
     ++statusChecks;
     return S_OK;
@@ -23,7 +21,7 @@ DcPwrDriver::DcPwrDriver(const std::string& model, Mode mode) {
         session = std::make_unique<CScriptedSession>(m_driver->GetErrorReporter());
         atl::ThrowIfFailed(session->Initialize("TCPIP0::127.0.0.1::5025::SOCKET", m_driver, m_driver->GetErrorReporter(),
                                                m_driver));
-        m_driver->scripted = session.get();
+        m_driver->replacementSession = session.get();
     }
     std::vector<std::string> names;
     if (SUCCEEDED(m_driver->GetRepCapNames("QuorvelStroviOutputChannel", names))) m_driver->AttachChannels(names);
@@ -31,7 +29,7 @@ DcPwrDriver::DcPwrDriver(const std::string& model, Mode mode) {
 
 DcPwrDriver::~DcPwrDriver() {
     m_driver->DetachChannels();
-    m_driver->scripted = nullptr;
+    m_driver->replacementSession = nullptr;
 }
 
 void DcPwrDriver::Reply(const std::string& reply) { session->device.QueueReply(reply + "\n"); }

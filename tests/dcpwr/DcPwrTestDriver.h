@@ -16,11 +16,9 @@ namespace dcpwrtest {
 
 class DcPwrTestDriver : public coretest::TestDriver {
 public:
-    IIoSession* GetIoSession() override;
     // Counts the status checks; the instrument reports nothing.
     HRESULT PollInstrumentErrors() override;
 
-    CScriptedSession* scripted = nullptr;
     int statusChecks = 0;
 };
 
