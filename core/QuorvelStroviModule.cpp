@@ -4,7 +4,7 @@
 #include "ComObject.h"
 #include "RegistryScript.h"
 #include "TypeLibRegistration.h"
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "QuorvelStroviLib.h"
 
 CQuorvelStroviModule g_quorvelStroviModule;

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviComponentIdentity.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviComponentIdentity_get_Description(BSTR* val) { return CDriver::get_Description(val); }
 

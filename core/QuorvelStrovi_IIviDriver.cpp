@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDriver.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
                                              BSTR OptionString) {

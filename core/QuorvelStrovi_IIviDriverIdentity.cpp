@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDriverIdentity.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDriverIdentity_get_InstrumentManufacturer(BSTR* val) {
     return CDriver::get_InstrumentManufacturer(val);

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDriverOperation.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDriverOperation_InvalidateAllAttributes() { return CDriver::InvalidateAllAttributes(); }
 

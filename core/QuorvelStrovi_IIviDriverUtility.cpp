@@ -1,11 +1,9 @@
-// QuorvelStrovi's implementation of IIviDriverUtility.
-#include "core/QuorvelStrovi.h"
+// QuorvelStrovi's implementation of IIviDriverUtility; its Disable belongs to the DC power outputs.
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDriverUtility_Reset() { return CDriver::Reset(); }
 
 HRESULT QuorvelStrovi::IIviDriverUtility_ResetWithDefaults() { return CDriver::ResetWithDefaults(); }
-
-HRESULT QuorvelStrovi::IIviDriverUtility_Disable() { return E_NOTIMPL; }
 
 HRESULT QuorvelStrovi::IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) {
     return CDriver::SelfTest(TestResult, TestMessage);

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IQuorvelStrovi.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IQuorvelStrovi_get_Outputs(IQuorvelStroviOutputs** val) { return QueryOwnInterface(this, val); }
 

@@ -1,5 +1,5 @@
 #include "dcpwr/QuorvelStroviOutputChannel.h"
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 const std::string& QuorvelStroviOutputChannel::ClassName() {
     static const std::string name = "QuorvelStroviOutputChannel";

@@ -9,7 +9,9 @@
 #include "ComInterfaceMap.h"
 #include "ComObjectRoot.h"
 #include "QuorvelStroviLib.h"
+#include "core/Driver.h"
 #include "core/RepCap.h"
+#include "dcpwr/MemberCommand.h"
 #include "dcpwr/__IIviDCPwrOutput.h"
 #include "dcpwr/__IQuorvelStroviOutputChannel.h"
 
@@ -36,6 +38,17 @@ public:
 
     // The driver the channel is attached to; the channel must be attached.
     QuorvelStrovi* GetRootDriver();
+    // The number the instrument knows the channel by: its index plus 1.
+    long GetChannelNumber() const noexcept { return GetIndex() + 1; }
+
+    // The command step of this channel's member bodies: the command formatted with the values and
+    // the channel number last, pushed (a query's response format with it) for the implementation.
+    template <class Implementation, class... Values>
+    HRESULT RunCommand(const char* command, const char* responseFormat, Implementation&& implementation,
+                       const Values&... values) {
+        return RunMemberCommand(*this, static_cast<CDriver*>(GetRoot()), command, responseFormat, implementation,
+                                values..., GetChannelNumber());
+    }
 
     HRESULT FinalConstruct() override;
     void FinalRelease() override;

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IIviDCPwr.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IIviDCPwr_get_Outputs(IIviDCPwrOutputs** val) { return QueryOwnInterface(this, val); }
 

@@ -1,9 +1,13 @@
 // QuorvelStrovi's implementation of IIviDCPwrOutputs.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "dcpwr/ModelChannels.h"
 
-HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Item(BSTR, IIviDCPwrOutput**) { return E_NOTIMPL; }
+// A null name is the empty name.
+HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Item(BSTR OutputName, IIviDCPwrOutput** val) {
+    return GetRepCapItem(atl::CComBSTR(OutputName), val);
+}
 
+// From the model, not from the channels made: 0 while the driver is not initialised.
 HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Count(LONG* val) {
     if (!val) return E_POINTER;
     *val = 0;
@@ -16,4 +20,4 @@ HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Count(LONG* val) {
     return S_OK;
 }
 
-HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Name(LONG, BSTR*) { return E_NOTIMPL; }
+HRESULT QuorvelStrovi::IIviDCPwrOutputs_get_Name(LONG Index, BSTR* val) { return GetRepCapItemName(Index, val); }

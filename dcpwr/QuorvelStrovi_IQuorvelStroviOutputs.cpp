@@ -1,5 +1,6 @@
 // QuorvelStrovi's implementation of IQuorvelStroviOutputs.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStroviOutputChannel.h"
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputs_TurnEnabledAll() { return E_NOTIMPL; }
 
@@ -9,11 +10,21 @@ HRESULT QuorvelStrovi::IQuorvelStroviOutputs_Measure(QuorvelStroviMeasurementTyp
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputs_MeasureAll(SAFEARRAY**) { return E_NOTIMPL; }
 
-HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Count(LONG*) { return E_NOTIMPL; }
+// The channels made at Initialize; E_UNEXPECTED when there are none.
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Count(LONG* val) {
+    if (!val) return E_POINTER;
+    const ChildArray* channels = FindChildren(QuorvelStroviOutputChannel::ClassName());
+    if (!channels) return E_UNEXPECTED;
+    *val = static_cast<LONG>(channels->size());
+    return S_OK;
+}
 
-HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Item(BSTR, IQuorvelStroviOutputChannel**) { return E_NOTIMPL; }
+// A null name is the empty name.
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Item(BSTR Name, IQuorvelStroviOutputChannel** val) {
+    return GetRepCapItem(atl::CComBSTR(Name), val);
+}
 
-HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Name(LONG, BSTR*) { return E_NOTIMPL; }
+HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Name(LONG Index, BSTR* val) { return GetRepCapItemName(Index, val); }
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputs_get_Delay(VARIANT_BOOL*) { return E_NOTIMPL; }
 

@@ -1,5 +1,5 @@
 // QuorvelStrovi's implementation of IQuorvelStroviOutputsTracking.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 HRESULT QuorvelStrovi::IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY**) { return E_NOTIMPL; }
 

@@ -1,6 +1,7 @@
 // A COM client of the driver, as an application would be: creates the driver through its ProgID,
 // initialises it against the instrument at 127.0.0.1:PORT with the instrument status checked after
-// every call, shows what it learnt, closes it, and does the same again in simulation.
+// every call, shows what it learnt, sets, enables and measures every output, closes it, and does
+// the same again in simulation, where nothing can be measured.
 //
 // usage: initialize_driver PORT
 #include <windows.h>
@@ -33,18 +34,48 @@ void PrintText(const char* name, HRESULT (STDMETHODCALLTYPE IIviDriverIdentity::
         PrintFailure(name, hr);
 }
 
-void PrintChannels(IIviDriver* driver) {
+// A measured value, or the failure that took its place (in simulation nothing is measured).
+std::string Measured(IIviDCPwrOutput* output, IviDCPwrMeasurementTypeEnum type) {
+    double value = 0;
+    const HRESULT hr = output->Measure(type, &value);
+    char text[32];
+    if (SUCCEEDED(hr))
+        std::snprintf(text, sizeof text, "%.3f", value);
+    else
+        std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// Every output, found by name: voltage and current limit set, output enabled, then measured.
+void PrintOutputs(IIviDriver* driver) {
     atl::CComPtr<IIviDCPwrOutputs> outputs;
     LONG count = 0;
     HRESULT hr = driver->QueryInterface(IID_IIviDCPwrOutputs, reinterpret_cast<void**>(&outputs));
     if (SUCCEEDED(hr)) hr = outputs->get_Count(&count);
     if (FAILED(hr)) return PrintFailure("Outputs.Count", hr);
     std::printf("  %-26s %ld\n", "Outputs.Count", static_cast<long>(count));
+    std::printf("  %-16s %10s %10s %8s %12s %12s\n", "output", "set V", "limit A", "enabled", "measured V",
+                "measured A");
     for (LONG index = 1; index <= count; ++index) {
         atl::CComBSTR name;
         hr = outputs->get_Name(index, &name);
         if (FAILED(hr)) return PrintFailure("Outputs.Name", hr);
-        std::printf("  %-26s %ls\n", ("Outputs.Name(" + std::to_string(index) + ")").c_str(), name.Get());
+        atl::CComPtr<IIviDCPwrOutput> output;
+        hr = outputs->get_Item(name, &output);
+        if (FAILED(hr)) return PrintFailure("Outputs.Item", hr);
+        hr = output->put_VoltageLevel(2.5 * index);
+        if (SUCCEEDED(hr)) hr = output->put_CurrentLimit(0.5 * index);
+        if (SUCCEEDED(hr)) hr = output->put_Enabled(VARIANT_TRUE);
+        if (FAILED(hr)) return PrintFailure("setting the output", hr);
+        double voltage = 0, limit = 0;
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        hr = output->get_VoltageLevel(&voltage);
+        if (SUCCEEDED(hr)) hr = output->get_CurrentLimit(&limit);
+        if (SUCCEEDED(hr)) hr = output->get_Enabled(&enabled);
+        if (FAILED(hr)) return PrintFailure("reading the output back", hr);
+        std::printf("  %-16ls %10.3f %10.3f %8s %12s %12s\n", name.Get(), voltage, limit,
+                    enabled == VARIANT_TRUE ? "yes" : "no", Measured(output, IviDCPwrMeasurementVoltage).c_str(),
+                    Measured(output, IviDCPwrMeasurementCurrent).c_str());
     }
 }
 
@@ -67,7 +98,7 @@ bool Run(IIviDriver* driver, const wchar_t* resource, const wchar_t* options) {
     } else {
         PrintFailure("Identity", hr);
     }
-    PrintChannels(driver);
+    PrintOutputs(driver);
     hr = driver->Close();
     if (FAILED(hr)) {
         PrintFailure("Close", hr);

@@ -1,6 +1,6 @@
 // QuorvelStrovi's implementation of IQuorvelStroviSystem: direct I/O on the driver's own VISA-COM
 // session, refused while the driver simulates, since no session is open then.
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "io/IVisaComDirectIo.h"
 
 namespace {

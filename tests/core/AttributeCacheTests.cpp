@@ -17,6 +17,8 @@ namespace {
 
 using coretest::TestDriverObject;
 
+constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
+
 // A simulating driver with four channels attached.
 class AttributeCacheTest : public ::testing::Test {
 protected:
@@ -186,9 +188,10 @@ TEST_F(AttributeCacheTest, AKeyHoldsOneTypeOnly) {
 
 TEST_F(AttributeCacheTest, OutsideSimulationAttributeMembersLeaveTheCacheAlone) {
     driver->m_simulate = false;
-    EXPECT_EQ(E_NOTIMPL, output[0]->put_VoltageLevel(5.0));
+    // The driver's session is not open.
+    EXPECT_EQ(NotConnected, output[0]->put_VoltageLevel(5.0));
     double level = 8;
-    EXPECT_EQ(E_NOTIMPL, output[0]->get_VoltageLevel(&level));
+    EXPECT_EQ(NotConnected, output[0]->get_VoltageLevel(&level));
     EXPECT_EQ(0.0, level);
     EXPECT_EQ(E_NOTIMPL, tracking->put_Enabled(VARIANT_FALSE));
     driver->m_simulate = true;
@@ -197,11 +200,10 @@ TEST_F(AttributeCacheTest, OutsideSimulationAttributeMembersLeaveTheCacheAlone) 
 }
 
 TEST_F(AttributeCacheTest, MethodsHaveNoSimulatedAnswer) {
-    EXPECT_EQ(E_NOTIMPL, output[0]->ResetOutputProtection());
-    EXPECT_EQ(E_NOTIMPL, channel[0]->ConfigureCurrentLimit(2.0));
+    // They reach the session, which simulation never opens.
+    EXPECT_EQ(NotConnected, output[0]->ResetOutputProtection());
+    EXPECT_EQ(NotConnected, channel[0]->ConfigureCurrentLimit(2.0));
     EXPECT_EQ(0.0, Get(channel[0].Get(), &IQuorvelStroviOutputChannel::get_CurrentLimit));
-    LONG count = 0;
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&count));
 }
 
 }  // namespace

@@ -136,19 +136,8 @@ TEST_F(DriverComMapTest, ClassInformationComesFromTheTypeLibraryWithoutSourceInt
 
 TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
     driver->m_initialized = true;
-    auto utility = driver.Query<IIviDriverUtility>();
-    auto outputs = driver.Query<IQuorvelStroviOutputs>();
-    auto dcPwrOutputs = driver.Query<IIviDCPwrOutputs>();
-    auto trigger = driver.Query<IIviDCPwrTrigger>();
     auto tracking = driver.Query<IQuorvelStroviOutputsTracking>();
     VARIANT_BOOL flag = 0;
-    LONG number = 0;
-    atl::CComBSTR text;
-    EXPECT_EQ(E_NOTIMPL, utility->Disable());
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&number));
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Name(1, &text));
-    EXPECT_EQ(E_NOTIMPL, dcPwrOutputs->get_Name(1, &text));
-    EXPECT_EQ(E_NOTIMPL, trigger->Abort());
     EXPECT_EQ(E_NOTIMPL, tracking->get_Enabled(&flag));
 }
 

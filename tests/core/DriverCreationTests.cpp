@@ -7,7 +7,7 @@
 #include "ComPtr.h"
 #include "CoreTestSupport.h"
 #include "QuorvelStroviLib.h"
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 
 namespace {
 

@@ -206,7 +206,7 @@ const MemberCase memberCases[] = {
     {"Reset", Call(&Client::utility, &IIviDriverUtility::Reset), {Refused, {S_OK, ""}, {S_OK, ""}}},
     {"ResetWithDefaults", Call(&Client::utility, &IIviDriverUtility::ResetWithDefaults),
      {Refused, {S_OK, ""}, {S_OK, ""}}},
-    {"Disable", Call(&Client::utility, &IIviDriverUtility::Disable), {Refused, {E_NOTIMPL, ""}, {E_NOTIMPL, ""}}},
+    {"Disable", Call(&Client::utility, &IIviDriverUtility::Disable), {Refused, {NotConnected, ""}, {S_OK, ""}}},
     {"SelfTest",
      [](Client& client, std::string& answer) {
          LONG result = 5;

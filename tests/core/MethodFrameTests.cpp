@@ -275,11 +275,12 @@ TEST_F(MethodFrameTest, ASingleOutputIsClearedAndTwoOutputsAreLeftAlone) {
     auto dcPwrOutputs = Query<IIviDCPwrOutputs>();
     auto utility = Query<IIviDriverUtility>();
     auto system = Query<IQuorvelStroviSystem>();
+    // No channels were made: the collections fail after the frame cleared their output.
     LONG count = 77;
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Count(&count));
+    EXPECT_EQ(E_UNEXPECTED, outputs->get_Count(&count));
     EXPECT_EQ(0, count);
     BSTR name = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x1234));  // not the caller's to free
-    EXPECT_EQ(E_NOTIMPL, dcPwrOutputs->get_Name(1, &name));
+    EXPECT_EQ(E_UNEXPECTED, dcPwrOutputs->get_Name(1, &name));
     EXPECT_EQ(nullptr, name);
     // The session was never opened: the direct-I/O members fail (or find no object) after the
     // frame cleared their output.
@@ -396,8 +397,10 @@ TEST_F(MethodFrameTest, ADetachedChannelRefusesEveryMemberWithItsOwnInterface) {
     atl::CComPtr<IQuorvelStroviOutputChannel> channel;
     ASSERT_EQ(S_OK, output.QueryInterface(&channel));
     double level = 3;
-    EXPECT_EQ(E_NOTIMPL, output->get_VoltageLevel(&level));  // attached: the implementation runs
+    // Attached: the implementation runs and finds the driver's session closed.
+    EXPECT_EQ(NotConnected, output->get_VoltageLevel(&level));
     EXPECT_EQ(0.0, level);
+    TakeErrorDescription();
     driver->DetachChannels();
     level = 3;
     EXPECT_EQ(NotConnected, output->get_VoltageLevel(&level));
@@ -424,11 +427,11 @@ TEST_F(MethodFrameTest, ChannelOutputsAreCheckedInOrderAndThePairIsNotCleared) {
     EXPECT_EQ(NullPointer, channel->QueryCurrentLimitMinMax(nullptr, nullptr));
     EXPECT_EQ("QuorvelStrovi: Null pointer passed for method 'QueryCurrentLimitMinMax', parameter 'Min'.",
               TakeErrorDescription());
-    EXPECT_EQ(E_NOTIMPL, channel->QueryCurrentLimitMinMax(&minimum, &maximum));
+    EXPECT_EQ(NotConnected, channel->QueryCurrentLimitMinMax(&minimum, &maximum));
     EXPECT_EQ(1.0, minimum);
     EXPECT_EQ(2.0, maximum);
     VARIANT_BOOL state = VARIANT_TRUE;
-    EXPECT_EQ(E_NOTIMPL, channel->QueryState(QuorvelStroviOutputStateOverVoltage, &state));
+    EXPECT_EQ(NotConnected, channel->QueryState(QuorvelStroviOutputStateOverVoltage, &state));
     EXPECT_EQ(VARIANT_FALSE, state);
     driver->DetachChannels();
 }

@@ -253,19 +253,21 @@ TEST_F(RepCapTest, ChannelAnswersItsOwnInterfacesOnly) {
     EXPECT_EQ(S_FALSE, errorInfo->InterfaceSupportsErrorInfo(IID_IUnknown));
 }
 
-TEST_F(RepCapTest, ChannelMembersAreNotImplementedYet) {
+// Outside simulation the members reach the driver's session, here never opened.
+TEST_F(RepCapTest, ChannelMembersReachTheDriversSession) {
     Attach({"OutputChannel1"});
     atl::CComPtr<IIviDCPwrOutput> output;
     ASSERT_EQ(S_OK, driver->GetRepCapItem(atl::CComBSTR(L"OutputChannel1"), &output));
     atl::CComPtr<IQuorvelStroviOutputChannel> channel;
     ASSERT_EQ(S_OK, output.QueryInterface(&channel));
     double value = 0;
-    EXPECT_EQ(E_NOTIMPL, output->get_VoltageLevel(&value));
-    EXPECT_EQ(E_NOTIMPL, output->put_VoltageLevel(1.0));
-    EXPECT_EQ(E_NOTIMPL, output->ResetOutputProtection());
-    EXPECT_EQ(E_NOTIMPL, channel->get_VoltageLevel(&value));
-    EXPECT_EQ(E_NOTIMPL, channel->ConfigureDelay(0.1, 0.2));
-    EXPECT_EQ(E_NOTIMPL, channel->ResetOutputProtection());
+    constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
+    EXPECT_EQ(NotConnected, output->get_VoltageLevel(&value));
+    EXPECT_EQ(NotConnected, output->put_VoltageLevel(1.0));
+    EXPECT_EQ(NotConnected, output->ResetOutputProtection());
+    EXPECT_EQ(NotConnected, channel->get_VoltageLevel(&value));
+    EXPECT_EQ(NotConnected, channel->ConfigureDelay(0.1, 0.2));
+    EXPECT_EQ(NotConnected, channel->ResetOutputProtection());
 }
 
 }  // namespace

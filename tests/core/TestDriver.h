@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "ComPtr.h"
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include "core/RepCap.h"
 
 namespace coretest {

@@ -311,7 +311,7 @@ TEST(TraceSessionTest, ComCallsOfADriverAndItsChannels) {
     LONG count = 0;
     EXPECT_EQ(S_OK, outputs->get_Count(&count));  // no model set
     atl::CComPtr<IIviDCPwrOutput> item;
-    EXPECT_EQ(E_NOTIMPL, outputs->get_Item(atl::CComBSTR(L"OutputChannel1"), &item));
+    EXPECT_EQ(S_OK, outputs->get_Item(atl::CComBSTR(L"OutputChannel1"), &item));
     writer.SetCloseAfterCall();
     atl::CComBSTR vendor;
     EXPECT_EQ(S_OK, driver.Query<IIviComponentIdentity>()->get_Vendor(&vendor));
@@ -343,7 +343,7 @@ TEST(TraceSessionTest, ComCallsOfADriverAndItsChannels) {
         "Timestamp=\"*\">\r\n"
         "\t\t<Parameter Name=\"OutputName\" Direction=\"In\" Value=\"OutputChannel1\" DataType=\"String\"/>\r\n"
         "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"(interface)\" DataType=\"IUnknown\"/>\r\n"
-        "\t\t<HRESULT Value=\"0x80004001\"/>\r\n"
+        "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
         "\t\t<Execution ExecutionTime=\"*\"/>\r\n"
         "\t</Method>\r\n"
         "\t<Method Name=\"get_Vendor\" Interface=\"IIviComponentIdentity\" StartTime=\"*\" Thread=\"*\" "

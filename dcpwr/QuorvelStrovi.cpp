@@ -1,4 +1,4 @@
-#include "core/QuorvelStrovi.h"
+#include "dcpwr/QuorvelStrovi.h"
 #include <array>
 #include <cstring>
 #include <utility>

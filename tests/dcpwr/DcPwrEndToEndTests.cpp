@@ -1,0 +1,244 @@
+// The DC power members through COM, on the driver created from its registration and initialised
+// against the simulated instrument over a socket: settings read back per channel, measurements
+// that follow the settings and the load, output states, the overvoltage trip and its clearing,
+// Disable, an instrument error found by the status check, and the same driver in simulation.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <chrono>
+#include <string>
+#include <vector>
+#include "ComBSTR.h"
+#include "ComPtr.h"
+#include "CoreTestSupport.h"
+#include "IviCom.h"
+#include "QuorvelStroviLib.h"
+#include "SimulatedInstrument.h"
+#include "VisaComControl.h"
+
+namespace {
+
+using coretest::TakeErrorDescription;
+
+constexpr HRESULT InvalidValue = static_cast<HRESULT>(0x80047010L);
+constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
+constexpr HRESULT InstrumentError = static_cast<HRESULT>(0x80047001L);
+
+class DcPwrEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(control.IsLoaded());
+        ASSERT_EQ(S_OK, control.Reset());
+        port = instrument.Start();
+        ASSERT_EQ(S_OK, ::CoCreateInstance(CLSID_QuorvelStrovi, nullptr, CLSCTX_INPROC_SERVER, IID_IIviDCPwr,
+                                           reinterpret_cast<void**>(&driver)));
+    }
+    void TearDown() override {
+        driver.Release();
+        control.Reset();
+    }
+
+    HRESULT Initialize(qvsim::InstrumentModel model, const wchar_t* options = L"") {
+        instrument.SetModel(model);
+        const std::string resource = "TCPIP0::127.0.0.1::" + std::to_string(port) + "::SOCKET";
+        return driver->Initialize(atl::CComBSTR(std::wstring(resource.begin(), resource.end()).c_str()),
+                                  VARIANT_TRUE, VARIANT_FALSE, atl::CComBSTR(options));
+    }
+
+    atl::CComPtr<IIviDCPwrOutput> Output(const wchar_t* name) {
+        atl::CComPtr<IIviDCPwrOutputs> outputs;
+        atl::CComPtr<IIviDCPwrOutput> output;
+        if (SUCCEEDED(driver->get_Outputs(&outputs))) outputs->get_Item(atl::CComBSTR(name), &output);
+        return output;
+    }
+
+    // The messages the instrument received since the log was last cleared, once it has run at
+    // least count of them: a write returns before the instrument has read it.
+    std::vector<std::string> Received(std::size_t count) {
+        instrument.WaitForMessages(count, std::chrono::seconds(5));
+        std::vector<std::string> received = instrument.Received();
+        instrument.ClearLog();
+        return received;
+    }
+
+    // Clears the log once the instrument has run every message sent before: a query's reply
+    // comes only after them.
+    void ClearLogWhenRun(IIviDCPwrOutput* output) {
+        double value = 0;
+        EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
+        instrument.ClearLog();
+    }
+
+    coretest::ComApartment apartment;
+    visacom::CVisaComControl control;
+    qvsim::SimulatedInstrument instrument;
+    unsigned short port = 0;
+    atl::CComPtr<IIviDCPwr> driver;
+};
+
+TEST_F(DcPwrEndToEndTest, SettingsAreSentAndReadBackPerChannel) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A3));
+    auto first = Output(L"OutputChannel1");
+    auto third = Output(L"outputchannel3");
+    ASSERT_TRUE(first && third);
+    ClearLogWhenRun(first);
+    ASSERT_EQ(S_OK, first->put_VoltageLevel(12.5));
+    ASSERT_EQ(S_OK, first->put_CurrentLimit(1.25));
+    ASSERT_EQ(S_OK, third->put_OVPLimit(15));
+    ASSERT_EQ(S_OK, third->put_Enabled(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"VOLT 12.5,(@1)\n", "CURR 1.25,(@1)\n", "VOLT:PROT 15,(@3)\n",
+                                        "OUTP 1,(@3)\n"}),
+              Received(4));
+    double value = 0;
+    EXPECT_EQ(S_OK, first->get_VoltageLevel(&value));
+    EXPECT_EQ(12.5, value);
+    EXPECT_EQ(S_OK, first->get_CurrentLimit(&value));
+    EXPECT_EQ(1.25, value);
+    EXPECT_EQ(S_OK, third->get_OVPLimit(&value));
+    EXPECT_EQ(15.0, value);
+    EXPECT_EQ(S_OK, third->get_VoltageLevel(&value));
+    EXPECT_EQ(0.0, value);
+    VARIANT_BOOL enabled = 0;
+    EXPECT_EQ(S_OK, third->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    EXPECT_EQ(S_OK, first->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_FALSE, enabled);
+    EXPECT_EQ(S_OK, first->QueryVoltageLevelMax(0, &value));
+    EXPECT_EQ(20.5, value);
+    EXPECT_EQ(S_OK, first->QueryCurrentLimitMax(0, &value));
+    EXPECT_EQ(6.12, value);
+    ASSERT_EQ(S_OK, third->ConfigureCurrentLimit(IviDCPwrCurrentLimitRegulate, 2.5));
+    ASSERT_EQ(S_OK, third->ConfigureOVP(VARIANT_TRUE, 18));
+    EXPECT_EQ(S_OK, third->get_CurrentLimit(&value));
+    EXPECT_EQ(2.5, value);
+    EXPECT_EQ(S_OK, third->get_OVPLimit(&value));
+    EXPECT_EQ(18.0, value);
+    ClearLogWhenRun(third);
+    // Refused settings send nothing: the next query is the only message.
+    EXPECT_EQ(InvalidValue, third->ConfigureCurrentLimit(IviDCPwrCurrentLimitTrip, 2.5));
+    EXPECT_EQ(InvalidValue, third->ConfigureOVP(VARIANT_FALSE, 18));
+    TakeErrorDescription();
+    EXPECT_EQ(S_OK, third->get_CurrentLimit(&value));
+    EXPECT_EQ((std::vector<std::string>{"CURR? (@3)\n"}), Received(1));
+}
+
+TEST_F(DcPwrEndToEndTest, MeasurementsAndStatesFollowTheSettingsAndTheLoad) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
+    auto output = Output(L"OutputChannel2");
+    ASSERT_TRUE(output);
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(5));
+    ASSERT_EQ(S_OK, output->put_CurrentLimit(1));
+    ASSERT_EQ(S_OK, output->put_Enabled(VARIANT_TRUE));
+    auto state = [&](IviDCPwrOutputStateEnum asked) {
+        VARIANT_BOOL answer = 7;
+        EXPECT_EQ(S_OK, output->QueryState(asked, &answer));
+        return answer;
+    };
+    double voltage = 0, current = 0;
+    // 10 ohms draw 0.5 A at 5 V: constant voltage.
+    instrument.SetLoad(2, 10);
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &voltage));
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementCurrent, &current));
+    EXPECT_NEAR(5.0, voltage, 1e-9);
+    EXPECT_NEAR(0.5, current, 1e-9);
+    EXPECT_EQ(VARIANT_TRUE, state(IviDCPwrOutputConstantVoltage));
+    EXPECT_EQ(VARIANT_FALSE, state(IviDCPwrOutputConstantCurrent));
+    EXPECT_EQ(VARIANT_FALSE, state(IviDCPwrOutputUnregulated));
+    // 2 ohms would draw 2.5 A: the limit holds the current at 1 A.
+    instrument.SetLoad(2, 2);
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &voltage));
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementCurrent, &current));
+    EXPECT_NEAR(2.0, voltage, 1e-9);
+    EXPECT_NEAR(1.0, current, 1e-9);
+    EXPECT_EQ(VARIANT_FALSE, state(IviDCPwrOutputConstantVoltage));
+    EXPECT_EQ(VARIANT_TRUE, state(IviDCPwrOutputConstantCurrent));
+    // Switched off, the output regulates nothing.
+    ASSERT_EQ(S_OK, output->put_Enabled(VARIANT_FALSE));
+    EXPECT_EQ(VARIANT_TRUE, state(IviDCPwrOutputUnregulated));
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &voltage));
+    EXPECT_EQ(0.0, voltage);
+}
+
+TEST_F(DcPwrEndToEndTest, AnOvervoltageTripHoldsTheOutputOffUntilCleared) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A4));
+    auto output = Output(L"OutputChannel4");
+    ASSERT_TRUE(output);
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(10));
+    ASSERT_EQ(S_OK, output->put_Enabled(VARIANT_TRUE));
+    ASSERT_EQ(S_OK, output->put_OVPLimit(8));
+    VARIANT_BOOL answer = 0;
+    EXPECT_EQ(S_OK, output->QueryState(IviDCPwrOutputOverVoltage, &answer));
+    EXPECT_EQ(VARIANT_TRUE, answer);
+    VARIANT_BOOL enabled = VARIANT_TRUE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_FALSE, enabled);
+    // Cleared on any channel, the protection of all is cleared.
+    ASSERT_EQ(S_OK, output->put_OVPLimit(12));
+    ClearLogWhenRun(output);
+    ASSERT_EQ(S_OK, Output(L"OutputChannel1")->ResetOutputProtection());
+    EXPECT_EQ((std::vector<std::string>{"OUTP:PROT:CLE\n"}), Received(1));
+    EXPECT_EQ(S_OK, output->QueryState(IviDCPwrOutputOverVoltage, &answer));
+    EXPECT_EQ(VARIANT_FALSE, answer);
+    ASSERT_EQ(S_OK, output->put_Enabled(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+}
+
+TEST_F(DcPwrEndToEndTest, DisableZeroesEachChannelWithoutReset) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
+    ASSERT_EQ(S_OK, Output(L"OutputChannel1")->put_VoltageLevel(7));
+    ASSERT_EQ(S_OK, Output(L"OutputChannel2")->put_Enabled(VARIANT_TRUE));
+    ClearLogWhenRun(Output(L"OutputChannel1"));
+    atl::CComPtr<IIviDriverUtility> utility;
+    ASSERT_EQ(S_OK, driver->get_Utility(&utility));
+    EXPECT_EQ(S_OK, utility->Disable());
+    EXPECT_EQ((std::vector<std::string>{"CURR 0,(@1);VOLT 0,(@1)\n", "CURR 0,(@2);VOLT 0,(@2)\n"}), Received(2));
+    EXPECT_EQ(0.0, instrument.Output(1).voltage);
+    EXPECT_EQ(0.0, instrument.Output(2).currentLimit);
+    EXPECT_TRUE(instrument.Output(2).enabled);
+}
+
+TEST_F(DcPwrEndToEndTest, AnOutOfRangeValueIsReportedByTheStatusCheck) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A3, L"QueryInstrStatus=true"));
+    auto output = Output(L"OutputChannel2");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(InstrumentError, output->put_VoltageLevel(1000));
+    EXPECT_EQ("QuorvelStrovi: Instrument error detected.  Use ErrorQuery() to determine error(s).",
+              TakeErrorDescription());
+    atl::CComPtr<IIviDriverUtility> utility;
+    ASSERT_EQ(S_OK, driver->get_Utility(&utility));
+    LONG code = 0;
+    atl::CComBSTR message;
+    EXPECT_EQ(S_OK, utility->ErrorQuery(&code, &message));
+    EXPECT_EQ(-222, code);
+    EXPECT_EQ(S_OK, output->put_VoltageLevel(10));
+}
+
+TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {
+    ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,
+                                       atl::CComBSTR(L"Simulate=true, DriverSetup=Model=VTX20-A2")));
+    atl::CComPtr<IIviDCPwrOutputs> outputs;
+    ASSERT_EQ(S_OK, driver->get_Outputs(&outputs));
+    LONG count = 0;
+    EXPECT_EQ(S_OK, outputs->get_Count(&count));
+    EXPECT_EQ(2, count);
+    auto kept = Output(L"OutputChannel2");
+    ASSERT_EQ(S_OK, kept->put_VoltageLevel(99));
+    double value = 0;
+    EXPECT_EQ(S_OK, kept->get_VoltageLevel(&value));
+    EXPECT_EQ(99.0, value);
+    EXPECT_EQ(NotConnected, kept->ResetOutputProtection());
+    TakeErrorDescription();
+
+    ASSERT_EQ(S_OK, driver->Close());
+    EXPECT_EQ(NotConnected, kept->get_VoltageLevel(&value));
+    TakeErrorDescription();
+    ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,
+                                       atl::CComBSTR(L"Simulate=true, DriverSetup=Model=VTX20-A2")));
+    EXPECT_EQ(S_OK, Output(L"OutputChannel2")->get_VoltageLevel(&value));
+    EXPECT_EQ(0.0, value);
+    EXPECT_EQ(NotConnected, kept->get_VoltageLevel(&value));
+    TakeErrorDescription();
+    EXPECT_EQ(0u, instrument.ConnectionCount());
+}
+
+}  // namespace
