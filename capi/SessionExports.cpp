@@ -6,7 +6,6 @@
 #include "capi/qvstrovi.h"
 
 ViStatus _VI_FUNC qvstrovi_init(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViSession* Vi) {
-    if (!Vi) return IVI_ERROR_NULL_POINTER;
     return CApiGuard(0, [&] { return InitSession(ResourceName, IdQuery, Reset, "", Vi); });
 }
 
