@@ -148,6 +148,43 @@ extern "C" {
 #define IVIDCPWR_ATTR_TRIGGERED_CURRENT_LIMIT (1250102UL)
 #define IVIDCPWR_ATTR_TRIGGERED_VOLTAGE_LEVEL (1250103UL)
 
+/* Session life cycle. A session opened here is closed with qvstrovi_close; a failed open leaves
+ * *Vi 0 and its error recorded under session 0. */
+ViStatus _VI_FUNC qvstrovi_init(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViSession* Vi);
+ViStatus _VI_FUNC qvstrovi_InitWithOptions(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset,
+                                           ViConstString OptionString, ViSession* Vi);
+ViStatus _VI_FUNC qvstrovi_close(ViSession Vi);
+
+/* Inherent operations. The message buffers hold 256 characters; a longer text is cut, and the
+ * size it needed comes back as the status when nothing else failed. */
+ViStatus _VI_FUNC qvstrovi_reset(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_ResetWithDefaults(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_Disable(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_self_test(ViSession Vi, ViInt16* TestResult, ViChar TestMessage[]);
+ViStatus _VI_FUNC qvstrovi_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[]);
+/* The text of a status code; any session value, 0 included. */
+ViStatus _VI_FUNC qvstrovi_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[]);
+ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViChar InstrRev[]);
+
+/* Driver operation. Texts under the IVI-C buffer rule, as qvstrovi_GetAttributeViString. */
+ViStatus _VI_FUNC qvstrovi_InvalidateAllAttributes(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_ClearInterchangeWarnings(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_ResetInterchangeCheck(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_GetNextCoercionRecord(ViSession Vi, ViInt32 BufferSize, ViChar Record[]);
+ViStatus _VI_FUNC qvstrovi_GetNextInterchangeWarning(ViSession Vi, ViInt32 BufferSize, ViChar Warning[]);
+
+/* The session's last error and its lock (handle 0: the calling thread's error). */
+ViStatus _VI_FUNC qvstrovi_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 ErrorDescriptionBufferSize,
+                                    ViChar ErrorDescription[]);
+ViStatus _VI_FUNC qvstrovi_ClearError(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
+ViStatus _VI_FUNC qvstrovi_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
+
+/* Raw bytes. viRead takes one whole response and keeps the first BufferSize bytes of it; the rest
+ * is dropped. Negative sizes are refused with IVI_ERROR_INVALID_VALUE. */
+ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffer[], ViInt64* ReturnCount);
+ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer[], ViInt64* ReturnCount);
+
 /* Attributes by identifier. The selector names output channels for the channel attributes (a
  * range only when setting; a getter reads the first channel, a setter writes each in turn) and is
  * ignored by the others; it may be VI_NULL. */

@@ -1,0 +1,136 @@
+// The exported inherent functions that reach the driver as a whole: utility operations, self test,
+// error query and message, revision query, and the driver-operation functions.
+#include <algorithm>
+#include "ComBSTR.h"
+#include "ComPtr.h"
+#include "QuorvelStroviLib.h"
+#include "capi/CApiGuard.h"
+#include "capi/DriverInterface.h"
+#include "capi/StatusConversion.h"
+#include "capi/StatusTables.h"
+#include "capi/StringResult.h"
+#include "capi/qvstrovi.h"
+#include "core/AnsiText.h"
+
+namespace {
+
+// The fixed size of the message buffers of the inherent functions.
+constexpr ViInt32 MessageBufferSize = 256;
+
+// One member of a driver-wide interface without results.
+template <class Interface, class Call>
+ViStatus CallDriver(ViSession vi, Call&& call) {
+    atl::CComPtr<Interface> itf;
+    if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
+    return ConvertHResult(vi, call(*itf.Get()));
+}
+
+// One member with a text result, copied under the buffer rule when the member did not fail.
+template <class Interface, class Call>
+ViStatus CallDriverForText(ViSession vi, ViInt32 bufferSize, ViChar* buffer, Call&& call) {
+    atl::CComPtr<Interface> itf;
+    if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
+    atl::CComBSTR text;
+    const HRESULT hr = call(*itf.Get(), &text);
+    const ViStatus status = ConvertHResult(vi, hr);
+    if (FAILED(hr)) return status;
+    const ViInt32 copied = CopyStringResult(text, bufferSize, buffer);
+    return status != VI_SUCCESS ? status : copied;
+}
+
+}  // namespace
+
+ViStatus _VI_FUNC qvstrovi_reset(ViSession Vi) {
+    return CApiGuard(Vi, [&] { return CallDriver<IIviDriverUtility>(Vi, [](auto& u) { return u.Reset(); }); });
+}
+
+ViStatus _VI_FUNC qvstrovi_ResetWithDefaults(ViSession Vi) {
+    return CApiGuard(Vi,
+                     [&] { return CallDriver<IIviDriverUtility>(Vi, [](auto& u) { return u.ResetWithDefaults(); }); });
+}
+
+ViStatus _VI_FUNC qvstrovi_Disable(ViSession Vi) {
+    return CApiGuard(Vi, [&] { return CallDriver<IIviDriverUtility>(Vi, [](auto& u) { return u.Disable(); }); });
+}
+
+ViStatus _VI_FUNC qvstrovi_self_test(ViSession Vi, ViInt16* TestResult, ViChar TestMessage[]) {
+    return CApiGuard(Vi, [&] {
+        if (!TestResult) return SetSessionError(Vi, IVI_ERROR_NULL_POINTER, "Parameter TestResult is VI_NULL.");
+        // The COM member writes 32 bits; a code beyond 16 bits is clamped so that a failure never
+        // reads as 0.
+        LONG result = 0;
+        HRESULT hr = E_FAIL;
+        const ViStatus status = CallDriverForText<IIviDriverUtility>(
+            Vi, MessageBufferSize, TestMessage, [&](auto& u, BSTR* message) { return hr = u.SelfTest(&result, message); });
+        if (SUCCEEDED(hr)) *TestResult = static_cast<ViInt16>(std::clamp<LONG>(result, -32768, 32767));
+        return status;
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[]) {
+    return CApiGuard(Vi, [&] {
+        if (!ErrorCode) return SetSessionError(Vi, IVI_ERROR_NULL_POINTER, "Parameter ErrorCode is VI_NULL.");
+        LONG code = 0;
+        HRESULT hr = E_FAIL;
+        const ViStatus status = CallDriverForText<IIviDriverUtility>(
+            Vi, MessageBufferSize, ErrorMessage, [&](auto& u, BSTR* message) { return hr = u.ErrorQuery(&code, message); });
+        if (SUCCEEDED(hr)) *ErrorCode = code;
+        return status;
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_error_message(ViSession, ViStatus ErrorCode, ViChar ErrorMessage[]) {
+    return CApiGuard(0, [&] {
+        const atl::CComBSTR text(AnsiToWide(GetStatusMessage(ErrorCode)));
+        return CopyStringResult(text, MessageBufferSize, ErrorMessage);
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViChar InstrRev[]) {
+    return CApiGuard(Vi, [&] {
+        atl::CComPtr<IIviDriverIdentity> identity;
+        if (const ViStatus status = GetDriverInterface(Vi, identity)) return status;
+        const auto copyRevision = [&](auto get, ViChar* buffer) {
+            atl::CComBSTR text;
+            const HRESULT hr = (identity.Get()->*get)(&text);
+            const ViStatus status = ConvertHResult(Vi, hr);
+            if (FAILED(hr)) return status;
+            const ViInt32 copied = CopyStringResult(text, MessageBufferSize, buffer);
+            return status != VI_SUCCESS ? status : copied;
+        };
+        if (const ViStatus status = copyRevision(&IIviDriverIdentity::get_Revision, DriverRev)) return status;
+        return copyRevision(&IIviDriverIdentity::get_InstrumentFirmwareRevision, InstrRev);
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_InvalidateAllAttributes(ViSession Vi) {
+    return CApiGuard(Vi, [&] {
+        return CallDriver<IIviDriverOperation>(Vi, [](auto& o) { return o.InvalidateAllAttributes(); });
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_ClearInterchangeWarnings(ViSession Vi) {
+    return CApiGuard(Vi, [&] {
+        return CallDriver<IIviDriverOperation>(Vi, [](auto& o) { return o.ClearInterchangeWarnings(); });
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_ResetInterchangeCheck(ViSession Vi) {
+    return CApiGuard(Vi, [&] {
+        return CallDriver<IIviDriverOperation>(Vi, [](auto& o) { return o.ResetInterchangeCheck(); });
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_GetNextCoercionRecord(ViSession Vi, ViInt32 BufferSize, ViChar Record[]) {
+    return CApiGuard(Vi, [&] {
+        return CallDriverForText<IIviDriverOperation>(
+            Vi, BufferSize, Record, [](auto& o, BSTR* text) { return o.GetNextCoercionRecord(text); });
+    });
+}
+
+ViStatus _VI_FUNC qvstrovi_GetNextInterchangeWarning(ViSession Vi, ViInt32 BufferSize, ViChar Warning[]) {
+    return CApiGuard(Vi, [&] {
+        return CallDriverForText<IIviDriverOperation>(
+            Vi, BufferSize, Warning, [](auto& o, BSTR* text) { return o.GetNextInterchangeWarning(text); });
+    });
+}
