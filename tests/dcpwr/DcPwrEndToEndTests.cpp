@@ -183,6 +183,84 @@ TEST_F(DcPwrEndToEndTest, AnOvervoltageTripHoldsTheOutputOffUntilCleared) {
     EXPECT_EQ(VARIANT_TRUE, enabled);
 }
 
+// The driver's own channel interface, reached from the class interface of the same channel.
+TEST_F(DcPwrEndToEndTest, TheOwnChannelSettingsAreSentAndReadBack) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A3));
+    auto output = Output(L"OutputChannel2");
+    ASSERT_TRUE(output);
+    atl::CComPtr<IQuorvelStroviOutputChannel> channel;
+    ASSERT_EQ(S_OK, output->QueryInterface(IID_IQuorvelStroviOutputChannel, reinterpret_cast<void**>(&channel)));
+    ClearLogWhenRun(output);
+    ASSERT_EQ(S_OK, channel->put_VoltageLevel(5));
+    ASSERT_EQ(S_OK, channel->put_CurrentLimit(1));
+    ASSERT_EQ(S_OK, channel->put_OCPLimit(2.5));
+    ASSERT_EQ(S_OK, channel->put_OnDelay(0.25));
+    ASSERT_EQ(S_OK, channel->put_OffDelay(1.5));
+    ASSERT_EQ(S_OK, channel->put_OutputRise(QuorvelStroviOutputRiseSlow));
+    ASSERT_EQ(S_OK, channel->put_OutputPriority(QuorvelStroviOutputPriorityConstantVoltage));
+    ASSERT_EQ(S_OK, channel->put_Enabled(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"VOLT 5,(@2)\n", "CURR 1,(@2)\n", "CURR:PROT 2.5,(@2)\n",
+                                        "OUTP:DEL:ON 0.25,(@2)\n", "OUTP:DEL:OFF 1.5,(@2)\n",
+                                        "OUTP:RISE:TIME SLOW,(@2)\n", "SYST:CONF:STAR:PRI CV,(@2)\n",
+                                        "OUTP 1,(@2)\n"}),
+              Received(8));
+    double value = 0;
+    EXPECT_EQ(S_OK, channel->get_OCPLimit(&value));
+    EXPECT_EQ(2.5, value);
+    EXPECT_EQ(S_OK, channel->get_OnDelay(&value));
+    EXPECT_EQ(0.25, value);
+    EXPECT_EQ(S_OK, channel->get_OffDelay(&value));
+    EXPECT_EQ(1.5, value);
+    QuorvelStroviOutputRiseEnum rise = QuorvelStroviOutputRiseFast;
+    EXPECT_EQ(S_OK, channel->get_OutputRise(&rise));
+    EXPECT_EQ(QuorvelStroviOutputRiseSlow, rise);
+    QuorvelStroviOutputPriorityEnum priority = QuorvelStroviOutputPriorityConstantCurrent;
+    EXPECT_EQ(S_OK, channel->get_OutputPriority(&priority));
+    EXPECT_EQ(QuorvelStroviOutputPriorityConstantVoltage, priority);
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, channel->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    // The instrument holds one setting per channel, whichever interface set it.
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
+    EXPECT_EQ(5.0, value);
+    ASSERT_EQ(S_OK, channel->ConfigureOCP(3));
+    ASSERT_EQ(S_OK, channel->ConfigureOVP(12));
+    ASSERT_EQ(S_OK, channel->ConfigureCurrentLimit(1.5));
+    EXPECT_EQ(S_OK, channel->get_OCPLimit(&value));
+    EXPECT_EQ(3.0, value);
+    EXPECT_EQ(S_OK, channel->get_OVPLimit(&value));
+    EXPECT_EQ(12.0, value);
+    EXPECT_EQ(S_OK, channel->get_CurrentLimit(&value));
+    EXPECT_EQ(1.5, value);
+
+    double min = -1, max = -1;
+    EXPECT_EQ(S_OK, channel->QueryVoltageLevelMinMax(&min, &max));
+    EXPECT_EQ(0.0, min);
+    EXPECT_EQ(20.5, max);
+    min = max = -1;
+    EXPECT_EQ(S_OK, channel->QueryCurrentLimitMinMax(&min, &max));
+    EXPECT_EQ(0.0, min);
+    EXPECT_EQ(6.12, max);
+
+    // 10 ohms draw 0.5 A at 5 V.
+    instrument.SetLoad(2, 10);
+    EXPECT_EQ(S_OK, channel->Measure(QuorvelStroviMeasurementTypeCurrent, &value));
+    EXPECT_NEAR(0.5, value, 1e-9);
+    SAFEARRAY* all = nullptr;
+    ASSERT_EQ(S_OK, channel->MeasureAll(&all));
+    ASSERT_TRUE(all);
+    LONG upper = -1;
+    EXPECT_EQ(S_OK, ::SafeArrayGetUBound(all, 1, &upper));
+    ASSERT_EQ(1, upper);
+    double* values = nullptr;
+    ASSERT_EQ(S_OK, ::SafeArrayAccessData(all, reinterpret_cast<void**>(&values)));
+    EXPECT_NEAR(5.0, values[0], 1e-9);
+    EXPECT_NEAR(0.5, values[1], 1e-9);
+    ::SafeArrayUnaccessData(all);
+    ::SafeArrayDestroy(all);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
 TEST_F(DcPwrEndToEndTest, DisableZeroesEachChannelWithoutReset) {
     ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
     ASSERT_EQ(S_OK, Output(L"OutputChannel1")->put_VoltageLevel(7));

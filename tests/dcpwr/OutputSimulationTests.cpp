@@ -1,12 +1,14 @@
 // IIviDCPwrOutput while simulating: attributes answer from each channel's cache, starting from the
 // simulated defaults and storing any value put, refused ones included; methods that would reach
-// the instrument fail as not connected unless they refuse their arguments first.
+// the instrument fail as not connected unless they refuse their arguments first. The driver's own
+// channel interface keeps values apart from it.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <functional>
 #include <string>
 #include "DcPwrTestDriver.h"
 #include "IviCom.h"
+#include "QuorvelStroviLib.h"
 
 namespace {
 
@@ -113,6 +115,53 @@ TEST_F(OutputSimulationTest, MethodsThatReachTheInstrumentAreNotConnected) {
     }
     EXPECT_EQ(0.0, value);
     EXPECT_EQ(VARIANT_FALSE, flag);
+    EXPECT_TRUE(driver.StacksEmpty());
+}
+
+// The own channel interface keeps its settings apart from the class interface's: a value put
+// through one is not seen through the other, and its methods never touch either.
+TEST_F(OutputSimulationTest, TheOwnChannelInterfaceHasSettingsOfItsOwn) {
+    auto channel = driver.Channel<IQuorvelStroviOutputChannel>(0);
+    ASSERT_TRUE(channel);
+    QuorvelStroviOutputRiseEnum rise = QuorvelStroviOutputRiseSlow;
+    EXPECT_EQ(S_OK, channel->get_OutputRise(&rise));
+    EXPECT_EQ(QuorvelStroviOutputRiseFast, rise);
+    QuorvelStroviOutputPriorityEnum priority = QuorvelStroviOutputPriorityConstantVoltage;
+    EXPECT_EQ(S_OK, channel->get_OutputPriority(&priority));
+    EXPECT_EQ(QuorvelStroviOutputPriorityConstantCurrent, priority);
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, channel->get_Enabled(&flag));
+    EXPECT_EQ(VARIANT_TRUE, flag);
+    // The cache keeps any value; only the instrument would refuse it.
+    ASSERT_EQ(S_OK, channel->put_OutputRise(static_cast<QuorvelStroviOutputRiseEnum>(7)));
+    EXPECT_EQ(S_OK, channel->get_OutputRise(&rise));
+    EXPECT_EQ(7, rise);
+
+    ASSERT_EQ(S_OK, channel->put_VoltageLevel(5));
+    double level = -1;
+    EXPECT_EQ(S_OK, first->get_VoltageLevel(&level));
+    EXPECT_EQ(0.0, level);
+    ASSERT_EQ(S_OK, first->put_CurrentLimit(2));
+    EXPECT_EQ(S_OK, channel->get_CurrentLimit(&level));
+    EXPECT_EQ(0.0, level);
+    EXPECT_EQ(S_OK, channel->get_VoltageLevel(&level));
+    EXPECT_EQ(5.0, level);
+
+    ASSERT_EQ(S_OK, channel->put_OCPLimit(1.5));
+    EXPECT_EQ(NotConnected, channel->ConfigureOCP(3));
+    EXPECT_EQ(NotConnectedText, TakeErrorDescription());
+    EXPECT_EQ(S_OK, channel->get_OCPLimit(&level));
+    EXPECT_EQ(1.5, level);
+    SAFEARRAY* all = nullptr;
+    EXPECT_EQ(NotConnected, channel->MeasureAll(&all));
+    EXPECT_EQ(nullptr, all);
+    double min = 7, max = 7;
+    EXPECT_EQ(NotConnected, channel->QueryVoltageLevelMinMax(&min, &max));
+    EXPECT_EQ(7.0, min);
+    EXPECT_EQ(7.0, max);
+    EXPECT_EQ(NotConnected, channel->Measure(QuorvelStroviMeasurementTypeVoltage, &level));
+    EXPECT_EQ(InvalidValue, channel->Measure(static_cast<QuorvelStroviMeasurementTypeEnum>(5), &level));
+    TakeErrorDescription();
     EXPECT_TRUE(driver.StacksEmpty());
 }
 
