@@ -94,7 +94,7 @@ HRESULT ParseList(std::string_view specifier, CFormatArguments& args, ListSpecif
     return ParseListSpec(list.spec, &list.count, list.separators);
 }
 
-// Takes the destination: the SAFEARRAY variable's address with "$S" (removed from the spec), else
+// Takes the destination: the SAFEARRAY variable's address with "$S" (removed from the specifier), else
 // the pointer to the caller's first element, which needs a count.
 template <class Element>
 HRESULT TakeDestination(CFormatArguments& args, ListSpecifier& list, SAFEARRAY**& array, Element*& elements) {
