@@ -8,27 +8,17 @@
 #include <string>
 #include <vector>
 #include "DcPwrTestDriver.h"
+#include "MemberCaseTable.h"
 #include "QuorvelStroviLib.h"
 
 namespace {
 
-using dcpwrtest::DcPwrDriver;
-using dcpwrtest::TakeErrorDescription;
-
-constexpr HRESULT InvalidValue = static_cast<HRESULT>(0x80047010L);
-constexpr HRESULT NullPointer = static_cast<HRESULT>(0x80047058L);
-constexpr HRESULT UnexpectedResponse = static_cast<HRESULT>(0x80047059L);
+using namespace dcpwrtest;
+using MemberCase = dcpwrtest::MemberCase<IQuorvelStroviOutputChannel>;
 
 using Channel = IQuorvelStroviOutputChannel;
 
-std::string Text(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-std::string Text(long value) { return std::to_string(value); }
-
-using Call = std::function<HRESULT(Channel&, std::string& out)>;
+using Call = MemberCall<IQuorvelStroviOutputChannel>;
 
 template <class Value, class Getter>
 Call Get(Getter getter) {
@@ -88,46 +78,10 @@ Call All() {
     };
 }
 
-struct MemberCase {
-    const char* name;
-    std::size_t channel;
-    std::vector<std::string> replies;
-    Call call;
-    HRESULT result;
-    std::vector<std::string> sent;
-    std::string out;
-    std::string error;
-};
-
-void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
-
 class ChannelMemberTest : public ::testing::TestWithParam<MemberCase> {};
 
 TEST_P(ChannelMemberTest, SendsReadsAndAnswers) {
-    const MemberCase& c = GetParam();
-    DcPwrDriver driver;
-    for (const std::string& reply : c.replies) driver.Reply(reply);
-    auto channel = driver.Channel<Channel>(c.channel);
-    ASSERT_TRUE(channel);
-    std::string out;
-    EXPECT_EQ(c.result, c.call(*channel, out));
-    EXPECT_EQ(c.sent, driver.Sent());
-    EXPECT_EQ(c.out, out);
-    EXPECT_EQ(c.error, TakeErrorDescription());
-    EXPECT_TRUE(driver.StacksEmpty());
-}
-
-std::string Invalid(const char* value, const char* method, const char* parameter) {
-    return std::string("QuorvelStrovi: Invalid value '") + value + "' for method '" + method + "', parameter '" +
-           parameter + "'.";
-}
-std::string Unexpected(const char* value, const char* enumName) {
-    return std::string("QuorvelStrovi: Unexpected response from the instrument.\r\nUnexpected value '") + value +
-           "' for enum '" + enumName + "'.";
-}
-std::string Null(const char* method, const char* parameter) {
-    return std::string("QuorvelStrovi: Null pointer passed for method '") + method + "', parameter '" + parameter +
-           "'.";
+    CheckMemberCase(GetParam());
 }
 
 const MemberCase Members[] = {
@@ -213,25 +167,25 @@ const MemberCase Members[] = {
     // Values without a keyword fail the formatting and send nothing.
     {"Measure unknown type", 0, {},
      Get<double>([](Channel& c, double* v) { return c.Measure(static_cast<QuorvelStroviMeasurementTypeEnum>(5), v); }),
-     InvalidValue, {}, "0", Invalid("5", "Measure", "nVal")},
+     InvalidValue, {}, "0", InvalidValueText("5", "Measure", "nVal")},
     {"put_OutputRise unknown", 0, {},
      Do([](Channel& c) { return c.put_OutputRise(static_cast<QuorvelStroviOutputRiseEnum>(2)); }), InvalidValue, {},
-     "", Invalid("2", "put_OutputRise", "nVal")},
+     "", InvalidValueText("2", "put_OutputRise", "nVal")},
     {"put_OutputPriority unknown", 0, {},
      Do([](Channel& c) { return c.put_OutputPriority(static_cast<QuorvelStroviOutputPriorityEnum>(-1)); }),
-     InvalidValue, {}, "", Invalid("-1", "put_OutputPriority", "nVal")},
+     InvalidValue, {}, "", InvalidValueText("-1", "put_OutputPriority", "nVal")},
     {"put_Enabled unknown", 0, {}, Do([](Channel& c) { return c.put_Enabled(2); }), InvalidValue, {}, "",
-     Invalid("2", "put_Enabled", "nVal")},
+     InvalidValueText("2", "put_Enabled", "nVal")},
     // Replies without a keyword: the channel's tables match exactly and know no "ON".
     {"get_Enabled ON", 0, {"ON"}, Get<VARIANT_BOOL>([](Channel& c, VARIANT_BOOL* v) { return c.get_Enabled(v); }),
-     UnexpectedResponse, {"OUTP? (@1)\n"}, "0", Unexpected("O", "VARIANT_BOOL")},
+     UnexpectedResponse, {"OUTP? (@1)\n"}, "0", UnexpectedValueText("O", "VARIANT_BOOL")},
     {"get_OutputPriority XX", 0, {"XX"},
      Get<QuorvelStroviOutputPriorityEnum>(
          [](Channel& c, QuorvelStroviOutputPriorityEnum* v) { return c.get_OutputPriority(v); }),
-     UnexpectedResponse, {"SYST:CONF:STAR:PRI? (@1)\n"}, "0", Unexpected("XX", "QuorvelStroviOutputPriorityEnum")},
+     UnexpectedResponse, {"SYST:CONF:STAR:PRI? (@1)\n"}, "0", UnexpectedValueText("XX", "QuorvelStroviOutputPriorityEnum")},
     {"get_OutputRise fast", 0, {"fast"},
      Get<QuorvelStroviOutputRiseEnum>([](Channel& c, QuorvelStroviOutputRiseEnum* v) { return c.get_OutputRise(v); }),
-     UnexpectedResponse, {"OUTP:RISE:TIME? (@1)\n"}, "0", Unexpected("fast", "QuorvelStroviOutputRiseEnum")},
+     UnexpectedResponse, {"OUTP:RISE:TIME? (@1)\n"}, "0", UnexpectedValueText("fast", "QuorvelStroviOutputRiseEnum")},
     // The min/max queries clear neither value: an unreadable reply leaves both as passed.
     {"QueryVoltageLevelMinMax unreadable", 0, {"none"},
      MinMax([](Channel& c, double* min, double* max) { return c.QueryVoltageLevelMinMax(min, max); }), E_UNEXPECTED,
@@ -239,17 +193,17 @@ const MemberCase Members[] = {
     // Null outputs are refused in parameter order before anything is sent.
     {"QueryCurrentLimitMinMax null Max", 0, {},
      MinMax([](Channel& c, double* min, double*) { return c.QueryCurrentLimitMinMax(min, nullptr); }), NullPointer, {},
-     "7;7", Null("QueryCurrentLimitMinMax", "Max")},
+     "7;7", NullPointerText("QueryCurrentLimitMinMax", "Max")},
     {"QueryCurrentLimitMinMax both null", 0, {},
      Do([](Channel& c) { return c.QueryCurrentLimitMinMax(nullptr, nullptr); }), NullPointer, {}, "",
-     Null("QueryCurrentLimitMinMax", "Min")},
+     NullPointerText("QueryCurrentLimitMinMax", "Min")},
     {"QueryVoltageLevelMinMax null Min", 0, {},
      MinMax([](Channel& c, double*, double* max) { return c.QueryVoltageLevelMinMax(nullptr, max); }), NullPointer, {},
-     "7;7", Null("QueryVoltageLevelMinMax", "Min")},
+     "7;7", NullPointerText("QueryVoltageLevelMinMax", "Min")},
     {"MeasureAll null", 0, {}, Do([](Channel& c) { return c.MeasureAll(nullptr); }), NullPointer, {}, "",
-     Null("MeasureAll", "val")},
+     NullPointerText("MeasureAll", "val")},
     {"get_OCPLimit null", 0, {}, Do([](Channel& c) { return c.get_OCPLimit(nullptr); }), NullPointer, {}, "",
-     Null("get_OCPLimit", "val")},
+     NullPointerText("get_OCPLimit", "val")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Members, ChannelMemberTest, ::testing::ValuesIn(Members));

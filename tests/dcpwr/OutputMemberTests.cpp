@@ -8,28 +8,16 @@
 #include <string>
 #include <vector>
 #include "DcPwrTestDriver.h"
+#include "MemberCaseTable.h"
 #include "IviCom.h"
 #include "QuorvelStroviLib.h"
 
 namespace {
 
-using dcpwrtest::DcPwrDriver;
-using dcpwrtest::TakeErrorDescription;
+using namespace dcpwrtest;
+using MemberCase = dcpwrtest::MemberCase<IIviDCPwrOutput>;
 
-constexpr HRESULT InvalidValue = static_cast<HRESULT>(0x80047010L);
-constexpr HRESULT MethodNotSupported = static_cast<HRESULT>(0x80047011L);
-constexpr HRESULT PropertyNotSupported = static_cast<HRESULT>(0x80047012L);
-constexpr HRESULT NullPointer = static_cast<HRESULT>(0x80047058L);
-constexpr HRESULT UnexpectedResponse = static_cast<HRESULT>(0x80047059L);
-
-std::string Text(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-std::string Text(long value) { return std::to_string(value); }
-
-using Call = std::function<HRESULT(IIviDCPwrOutput&, std::string& out)>;
+using Call = MemberCall<IIviDCPwrOutput>;
 
 template <class Value, class Getter>
 Call Get(Getter getter) {
@@ -49,38 +37,10 @@ Call Do(Action action) {
     return [action](IIviDCPwrOutput& output, std::string&) { return action(output); };
 }
 
-struct MemberCase {
-    const char* name;
-    std::size_t channel;
-    std::vector<std::string> replies;
-    Call call;
-    HRESULT result;
-    std::vector<std::string> sent;
-    std::string out;
-    std::string error;
-};
-
-void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
-
 class OutputMemberTest : public ::testing::TestWithParam<MemberCase> {};
 
 TEST_P(OutputMemberTest, SendsReadsAndAnswers) {
-    const MemberCase& c = GetParam();
-    DcPwrDriver driver;
-    for (const std::string& reply : c.replies) driver.Reply(reply);
-    auto output = driver.Channel<IIviDCPwrOutput>(c.channel);
-    ASSERT_TRUE(output);
-    std::string out;
-    EXPECT_EQ(c.result, c.call(*output, out));
-    EXPECT_EQ(c.sent, driver.Sent());
-    EXPECT_EQ(c.out, out);
-    EXPECT_EQ(c.error, TakeErrorDescription());
-    EXPECT_TRUE(driver.StacksEmpty());
-}
-
-std::string Invalid(const char* value, const char* method, const char* parameter) {
-    return std::string("QuorvelStrovi: Invalid value '") + value + "' for method '" + method + "', parameter '" +
-           parameter + "'.";
+    CheckMemberCase(GetParam());
 }
 
 const MemberCase Members[] = {
@@ -132,7 +92,7 @@ const MemberCase Members[] = {
      Get<double>([](IIviDCPwrOutput& o, double* v) {
          return o.Measure(static_cast<IviDCPwrMeasurementTypeEnum>(7), v);
      }),
-     InvalidValue, {}, "0", Invalid("7", "Measure", "nVal")},
+     InvalidValue, {}, "0", InvalidValueText("7", "Measure", "nVal")},
     {"ResetOutputProtection", 2, {}, Do([](IIviDCPwrOutput& o) { return o.ResetOutputProtection(); }), S_OK,
      {"OUTP:PROT:CLE\n"}, "", ""},
     // Own texts: six decimals, one message each.
@@ -144,11 +104,11 @@ const MemberCase Members[] = {
      S_OK, {"CURR 1.500000,(@2)\n"}, "", ""},
     {"ConfigureCurrentLimit trip", 0, {},
      Do([](IIviDCPwrOutput& o) { return o.ConfigureCurrentLimit(IviDCPwrCurrentLimitTrip, 2); }), InvalidValue, {}, "",
-     Invalid("IviDCPwrCurrentLimitTrip", "ConfigureCurrentLimit", "Behavior")},
+     InvalidValueText("IviDCPwrCurrentLimitTrip", "ConfigureCurrentLimit", "Behavior")},
     {"ConfigureOVP on", 2, {}, Do([](IIviDCPwrOutput& o) { return o.ConfigureOVP(VARIANT_TRUE, 30); }), S_OK,
      {"VOLT:PROT 30.000000,(@3)\n"}, "", ""},
     {"ConfigureOVP off", 2, {}, Do([](IIviDCPwrOutput& o) { return o.ConfigureOVP(VARIANT_FALSE, 30); }), InvalidValue,
-     {}, "", Invalid("VARIANT_FALSE", "ConfigureOVP", "Enabled")},
+     {}, "", InvalidValueText("VARIANT_FALSE", "ConfigureOVP", "Enabled")},
     {"ConfigureRange", 0, {}, Do([](IIviDCPwrOutput& o) { return o.ConfigureRange(IviDCPwrRangeVoltage, 10); }),
      MethodNotSupported, {}, "",
      "QuorvelStrovi: Does not support this class-compliant feature: method 'IIviDCPwrOutput_ConfigureRange'."},
@@ -161,20 +121,20 @@ const MemberCase Members[] = {
      Do([](IIviDCPwrOutput& o) { return o.put_CurrentLimitBehavior(IviDCPwrCurrentLimitRegulate); }), S_OK, {}, "", ""},
     {"put_CurrentLimitBehavior trip", 0, {},
      Do([](IIviDCPwrOutput& o) { return o.put_CurrentLimitBehavior(IviDCPwrCurrentLimitTrip); }), InvalidValue, {}, "",
-     Invalid("IviDCPwrCurrentLimitTrip", "put_CurrentLimitBehavior", "val")},
+     InvalidValueText("IviDCPwrCurrentLimitTrip", "put_CurrentLimitBehavior", "val")},
     {"put_CurrentLimitBehavior unknown", 0, {},
      Do([](IIviDCPwrOutput& o) {
          return o.put_CurrentLimitBehavior(static_cast<IviDCPwrCurrentLimitBehaviorEnum>(5));
      }),
-     InvalidValue, {}, "", Invalid("unknown", "put_CurrentLimitBehavior", "val")},
+     InvalidValue, {}, "", InvalidValueText("unknown", "put_CurrentLimitBehavior", "val")},
     {"get_OVPEnabled", 0, {},
      Get<VARIANT_BOOL>([](IIviDCPwrOutput& o, VARIANT_BOOL* v) { return o.get_OVPEnabled(v); }), S_OK, {}, "-1", ""},
     {"put_OVPEnabled true", 0, {}, Do([](IIviDCPwrOutput& o) { return o.put_OVPEnabled(VARIANT_TRUE); }), S_OK, {}, "",
      ""},
     {"put_OVPEnabled 1", 0, {}, Do([](IIviDCPwrOutput& o) { return o.put_OVPEnabled(1); }), InvalidValue, {}, "",
-     Invalid("VARIANT_FALSE", "put_OVPEnabled", "val")},
+     InvalidValueText("VARIANT_FALSE", "put_OVPEnabled", "val")},
     {"put_OVPEnabled false", 0, {}, Do([](IIviDCPwrOutput& o) { return o.put_OVPEnabled(VARIANT_FALSE); }),
-     InvalidValue, {}, "", Invalid("VARIANT_FALSE", "put_OVPEnabled", "val")},
+     InvalidValue, {}, "", InvalidValueText("VARIANT_FALSE", "put_OVPEnabled", "val")},
     {"get_TriggerSource", 0, {},
      Get<IviDCPwrTriggerSourceEnum>(
          [](IIviDCPwrOutput& o, IviDCPwrTriggerSourceEnum* v) { return o.get_TriggerSource(v); }),
