@@ -30,42 +30,67 @@ HRESULT ReadCapacity(std::string_view spec, long long& capacity) {
     return S_OK;
 }
 
-// Reads up to bytes bytes as they arrived, in as many raw reads as the source needs, while the
-// reply goes on. status: the status before the first read, then each read's.
-HRESULT ReadRawFully(IIoBuffer& source, char* destination, long long bytes, long long& got, HRESULT status) {
-    got = 0;
-    while (got < bytes && status == S_IO_CONTINUE) {
-        const long part = static_cast<long>(std::min<long long>(bytes - got, LONG_MAX));
-        long actual = 0;
-        status = source.ReadRaw(destination + got, part, &actual, false);
-        if (FAILED(status)) return status;
-        got += actual;
-        if (actual <= 0) break;
+// The payload as the source hands it out. A definite payload runs to the length its header
+// announced, through the source's ReadBlockPayload: only the source can tell a line feed inside it,
+// where a device read stopped, from the end of the reply. Any other payload ends with the reply.
+class CPayloadStream {
+public:
+    // status: of the last character read before the payload.
+    CPayloadStream(IIoBuffer& source, HRESULT status, bool definite) noexcept
+        : m_source(source), m_status(status), m_definite(definite) {}
+
+    // Whether the reply may hold more of the payload; a definite one is always asked for once.
+    bool More() const noexcept { return m_status == S_IO_CONTINUE || (m_definite && !m_started); }
+    HRESULT Status() const noexcept { return m_status; }
+
+    // Reads up to bytes bytes as they arrived, in as many reads as the source needs; fewer only
+    // where the reply ends. E_UNEXPECTED when a definite payload's header ended the reply.
+    HRESULT Read(char* destination, long long bytes, long long& got) {
+        got = 0;
+        while (got < bytes && More()) {
+            const bool first = !m_started;
+            const bool endedBefore = m_status != S_IO_CONTINUE;
+            m_started = true;
+            const long part = static_cast<long>(std::min<long long>(bytes - got, LONG_MAX));
+            long actual = 0;
+            m_status = m_definite ? m_source.ReadBlockPayload(destination + got, part, &actual)
+                                  : m_source.ReadRaw(destination + got, part, &actual, false);
+            if (FAILED(m_status)) return m_status;
+            if (first && endedBefore && actual == 0) return E_UNEXPECTED;
+            got += actual;
+            if (actual <= 0) break;
+        }
+        return m_status;
     }
-    return status;
-}
+
+private:
+    IIoBuffer& m_source;
+    HRESULT m_status;
+    bool m_definite;
+    bool m_started = false;
+};
 
 // Reads and drops up to bytes bytes (all of the reply when bytes is negative) in bounded chunks.
-HRESULT DropRaw(IIoBuffer& source, long long bytes, long long& dropped, HRESULT status) {
+HRESULT DropRaw(CPayloadStream& stream, long long bytes, long long& dropped) {
     dropped = 0;
     std::vector<char> scratch(static_cast<std::size_t>(bytes < 0 ? Chunk : std::min(bytes, Chunk)));
-    while ((bytes < 0 || dropped < bytes) && status == S_IO_CONTINUE && !scratch.empty()) {
+    while ((bytes < 0 || dropped < bytes) && stream.More() && !scratch.empty()) {
         const long long part = bytes < 0 ? Chunk : std::min(bytes - dropped, Chunk);
         long long got = 0;
-        status = ReadRawFully(source, scratch.data(), part, got, status);
-        if (FAILED(status)) return status;
+        const HRESULT hr = stream.Read(scratch.data(), part, got);
+        if (FAILED(hr)) return hr;
         dropped += got;
         if (got < part) break;
     }
-    return status;
+    return stream.Status();
 }
 
 // Collects up to bytes bytes (all of the reply when negative), keeping at most keep of them and
 // dropping the rest; the storage grows with what arrives, never with what was announced.
-HRESULT CollectRaw(IIoBuffer& source, long long bytes, long long keep, std::vector<char>& kept, long long& total,
-                   HRESULT status) {
+HRESULT CollectRaw(CPayloadStream& stream, long long bytes, long long keep, std::vector<char>& kept,
+                   long long& total) {
     total = 0;
-    while ((bytes < 0 || total < bytes) && status == S_IO_CONTINUE) {
+    while ((bytes < 0 || total < bytes) && stream.More()) {
         const long long room = keep < 0 ? LLONG_MAX : keep - static_cast<long long>(kept.size());
         if (room <= 0) break;
         long long part = std::max<long long>(Chunk, static_cast<long long>(kept.size()));
@@ -74,18 +99,17 @@ HRESULT CollectRaw(IIoBuffer& source, long long bytes, long long keep, std::vect
         const std::size_t before = kept.size();
         kept.resize(before + static_cast<std::size_t>(part));
         long long got = 0;
-        status = ReadRawFully(source, kept.data() + before, part, got, status);
+        const HRESULT hr = stream.Read(kept.data() + before, part, got);
         kept.resize(before + static_cast<std::size_t>(got));
-        if (FAILED(status)) return status;
+        if (FAILED(hr)) return hr;
         total += got;
-        if (got < part) return status;
+        if (got < part) return hr;
     }
+    if (bytes >= 0 && total >= bytes) return stream.Status();
     long long dropped = 0;
-    if (bytes < 0 || total < bytes) {
-        status = DropRaw(source, bytes < 0 ? -1 : bytes - total, dropped, status);
-        total += dropped;
-    }
-    return status;
+    const HRESULT hr = DropRaw(stream, bytes < 0 ? -1 : bytes - total, dropped);
+    total += dropped;
+    return hr;
 }
 
 // The pointer to the caller's first element; bytes may come as char data.
@@ -110,6 +134,7 @@ struct Payload {
     int* countHolder = nullptr;
     bool swap = false;
     HRESULT status = S_IO_CONTINUE;  // of the last character read before the payload
+    bool definite = false;           // bytes is the length a block header announced
 };
 
 void StoreCount(const Payload& payload, long long count) {
@@ -118,8 +143,9 @@ void StoreCount(const Payload& payload, long long count) {
 
 template <class T>
 HRESULT DropPayload(IIoBuffer& source, const Payload& payload) {
+    CPayloadStream stream(source, payload.status, payload.definite);
     long long dropped = 0;
-    const HRESULT hr = DropRaw(source, payload.bytes, dropped, payload.status);
+    const HRESULT hr = DropRaw(stream, payload.bytes, dropped);
     if (FAILED(hr)) return hr;
     StoreCount(payload, dropped / static_cast<long long>(sizeof(T)));
     return hr;
@@ -134,13 +160,14 @@ HRESULT StoreInArray(IIoBuffer& source, CFormatArguments& args, const Payload& p
     if (FAILED(hr)) return hr;
     const long long room = payload.capacity * static_cast<long long>(sizeof(T));
     const long long wanted = payload.bytes < 0 ? room : std::min(payload.bytes, room);
+    CPayloadStream stream(source, payload.status, payload.definite);
     long long got = 0;
-    hr = ReadRawFully(source, reinterpret_cast<char*>(elements), wanted, got, payload.status);
+    hr = stream.Read(reinterpret_cast<char*>(elements), wanted, got);
     if (FAILED(hr)) return hr;
     long long total = got;
     if (payload.bytes > room && got == room) {
         long long dropped = 0;
-        hr = DropRaw(source, payload.bytes - room, dropped, hr);
+        hr = DropRaw(stream, payload.bytes - room, dropped);
         if (FAILED(hr)) return hr;
         total += dropped;
     }
@@ -161,9 +188,10 @@ HRESULT StoreInSafeArray(IIoBuffer& source, CFormatArguments& args, const Payloa
     long long bytes = payload.bytes;
     if (bytes < 0 && payload.capacity >= 0) bytes = payload.capacity * size;
     const long long keep = payload.capacity > 0 ? payload.capacity * size : -1;
+    CPayloadStream stream(source, payload.status, payload.definite);
     std::vector<char> kept;
     long long total = 0;
-    hr = CollectRaw(source, bytes, keep, kept, total, payload.status);
+    hr = CollectRaw(stream, bytes, keep, kept, total);
     if (FAILED(hr)) return hr;
     const std::size_t count = kept.size() / sizeof(T);
     T* elements = reinterpret_cast<T*>(kept.data());
@@ -214,8 +242,8 @@ HRESULT ScanBinaryBlock(CReplyReader& reader, std::string_view specifier, CForma
     }
     payload.status = hr;
     if (digits > 0) {
-        if (length > 0 && hr != S_IO_CONTINUE) return E_UNEXPECTED;
         payload.bytes = length;
+        payload.definite = true;
     } else if (payload.capacity >= 0) {
         payload.bytes = payload.capacity * static_cast<long long>(sizeof(T));
     }

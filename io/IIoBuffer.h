@@ -50,6 +50,15 @@ public:
         return E_NOTIMPL;
     }
 
+    // The payload of a definite-length block whose header was just read: count bytes as they
+    // arrived, read as ReadRaw reads them, but to the announced count: a message end where a device
+    // read stopped at the termination character may lie inside the payload, so only an end the
+    // device signalled otherwise (END) cuts it short. S_IO_CONTINUE while the reply goes on, S_OK
+    // once it ended. Sources without a termination character read it with ReadRaw.
+    virtual HRESULT ReadBlockPayload(void* pBuf, long count, long* pActual) {
+        return ReadRaw(pBuf, count, pActual, false);
+    }
+
 protected:
     ~IIoBuffer() = default;
 };

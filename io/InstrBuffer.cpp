@@ -133,14 +133,9 @@ HRESULT CInstrBuffer::UnreadChar() {
 HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
-    // Binary data may hold the termination character; it must not end the device read.
     bool termCharEnabled = false;
-    HRESULT hr = m_lowLevelIo->GetTerminationCharacterEnabled(&termCharEnabled);
+    HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
     if (FAILED(hr)) return hr;
-    if (termCharEnabled) {
-        hr = m_lowLevelIo->SetTerminationCharacterEnabled(false);
-        if (FAILED(hr)) return hr;
-    }
 
     char* destination = static_cast<char*>(pBuf);
     // The rest of a message that has ended is all in the buffer: the device has nothing more of it.
@@ -168,6 +163,42 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     if (termCharEnabled) {
         HRESULT hrRestore = m_lowLevelIo->SetTerminationCharacterEnabled(true);
         if (SUCCEEDED(hr)) hr = hrRestore;
+    }
+    if (deviceOvercount) return ReportReadCopyFailure();
+    return hr;
+}
+
+HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
+    if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
+    if (count < 0) return RefuseNegativeCount(count);
+    bool termCharEnabled = false;
+    HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
+    if (FAILED(hr)) return hr;
+    if (termCharEnabled) ContinuePastTerminatorStop(count);
+
+    char* destination = static_cast<char*>(pBuf);
+    long delivered = CopyFromReadBuffer(destination, count);
+    hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
+    bool deviceOvercount = false;
+    // With the termination character off a device read ends only at its count, at END or in failure.
+    while (delivered < count && hr == S_IO_CONTINUE) {
+        const long wanted = count - delivered;
+        long fromDevice = 0;
+        hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
+        if (FAILED(hr)) break;
+        if (fromDevice < 0 || fromDevice > wanted) {
+            deviceOvercount = true;
+            break;
+        }
+        delivered += fromDevice;
+        m_messageEnded = hr != S_IO_CONTINUE;
+        if (fromDevice == 0) break;
+    }
+    if (pActual) *pActual = delivered;
+
+    if (termCharEnabled) {
+        const HRESULT hrRestore = m_lowLevelIo->SetTerminationCharacterEnabled(true);
+        if (SUCCEEDED(hr) && FAILED(hrRestore)) hr = hrRestore;
     }
     if (deviceOvercount) return ReportReadCopyFailure();
     return hr;
@@ -355,6 +386,29 @@ HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
     return S_OK;
 }
 
+// Binary data may hold the termination character; it must not end a device read.
+HRESULT CInstrBuffer::SwitchTerminationCharacterOff(bool& wasEnabled) {
+    wasEnabled = false;
+    HRESULT hr = m_lowLevelIo->GetTerminationCharacterEnabled(&wasEnabled);
+    if (FAILED(hr) || !wasEnabled) return hr;
+    return m_lowLevelIo->SetTerminationCharacterEnabled(false);
+}
+
+// With the termination character on, a message that ended at the read terminator ended where a
+// device read stopped, which may be a line feed inside the payload. A payload that reaches that far
+// takes the terminator as data (also one passed over right behind the header) and goes on at the
+// device, where the reply's own terminator is still to come.
+void CInstrBuffer::ContinuePastTerminatorStop(long payloadCount) {
+    if (!m_messageEnded || payloadCount == 0) return;
+    m_readPosition -= m_passedTerminator;
+    m_readCount += m_passedTerminator;
+    m_passedTerminator = 0;
+    if (m_readCount > 0 && payloadCount >= m_readCount && HeldBytesEndWithTerminator()) {
+        m_readAvailable = m_readCount;
+        m_messageEnded = false;
+    }
+}
+
 // One device read of up to the read capacity; a failure leaves the counts as they were.
 HRESULT CInstrBuffer::FillReadBuffer() {
     if (!m_readStorage) {
@@ -373,7 +427,7 @@ HRESULT CInstrBuffer::FillReadBuffer() {
     m_readCount = received;
     m_messageEnded = hr != S_IO_CONTINUE;
     m_readAvailable = m_readCount;
-    if (m_messageEnded && ReadStorageEndsWithTerminator()) {
+    if (m_messageEnded && HeldBytesEndWithTerminator()) {
         m_readAvailable -= static_cast<long>(m_readTerminator.size());
     }
     return hr;
@@ -476,10 +530,11 @@ HRESULT CInstrBuffer::AllocateWriteBuffer(long size) {
     return S_OK;
 }
 
-bool CInstrBuffer::ReadStorageEndsWithTerminator() const {
+bool CInstrBuffer::HeldBytesEndWithTerminator() const {
     std::size_t length = m_readTerminator.size();
     return length > 0 && static_cast<std::size_t>(m_readCount) >= length &&
-           std::memcmp(m_readStorage.get() + m_readCount - length, m_readTerminator.data(), length) == 0;
+           std::memcmp(m_readStorage.get() + m_readPosition + m_readCount - length, m_readTerminator.data(),
+                       length) == 0;
 }
 
 bool CInstrBuffer::WriteStorageEndsWithTerminator() const {

@@ -41,6 +41,7 @@ public:
     void SetInstrumentBigEndian(bool bigEndian) override;
     HRESULT PeekBuffered(const char** data, long* count, bool* endsMessage) override;
     HRESULT ConsumeBuffered(long count) override;
+    HRESULT ReadBlockPayload(void* pBuf, long count, long* pActual) override;
 
     virtual ~CInstrBuffer() = default;
 
@@ -56,13 +57,15 @@ public:
 
 private:
     HRESULT FillReadBuffer();
+    HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
+    void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);
     void ConsumeEndedReadTerminator();
     long CopyFromReadBuffer(char* destination, long wanted);
     HRESULT CopyToWriteBuffer(const char* source, long count, long* pWritten, bool flush);
     HRESULT AllocateReadBuffer(long size);
     HRESULT AllocateWriteBuffer(long size);
-    bool ReadStorageEndsWithTerminator() const;
+    bool HeldBytesEndWithTerminator() const;
     bool WriteStorageEndsWithTerminator() const;
     HRESULT RefuseNegativeCount(long count);
     HRESULT ReportReadCopyFailure();

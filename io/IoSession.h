@@ -345,7 +345,6 @@ protected:
     HRESULT ReadListIntoSafeArrayNoPoll(SAFEARRAY** values, int elementCode, const std::string& separators,
                                         long timeout);
     HRESULT ReadBinaryBlockHeader(bool seekHeader, long& byteCount);
-    HRESULT ReadRawFully(char* destination, long count, long& got);
     HRESULT DropBlockRest(long rest);
     template <class T>
     HRESULT ReadBinaryBlockPayload(T* data, long maxCount, long byteCount, long* count, bool flush);

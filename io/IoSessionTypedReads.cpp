@@ -334,8 +334,7 @@ HRESULT CIoSession::ReadListIntoSafeArrayNoPoll(SAFEARRAY** values, int elementC
 
 // "#", one digit n from 1 to 9 and n decimal digits. With seekHeader whatever comes before the
 // "#" is passed over. A header that the reply ends inside is refused without a further read, and
-// so is any length character that is not a digit: a sign would make the count negative. The last
-// length digit is taken as raw data, so that a payload that begins with the read terminator keeps it.
+// so is any length character that is not a digit: a sign would make the count negative.
 HRESULT CIoSession::ReadBinaryBlockHeader(bool seekHeader, long& byteCount) {
     byteCount = 0;
     char c = 0;
@@ -362,27 +361,12 @@ HRESULT CIoSession::ReadBinaryBlockHeader(bool seekHeader, long& byteCount) {
         if (hr != S_IO_CONTINUE) return m_errorReporter->ReportUnexpectedResponse(HeaderNotFound);
         c = 0;
         long actual = 0;
-        hr = i + 1 < digits ? m_buffer->Read(&c, 1, &actual, false) : m_buffer->ReadRaw(&c, 1, &actual, false);
+        hr = m_buffer->Read(&c, 1, &actual, false);
         if (FAILED(hr)) return hr;
         if (actual != 1 || c < '0' || c > '9') return m_errorReporter->ReportUnexpectedResponse(HeaderNotFound);
         length = length * 10 + (c - '0');
     }
     byteCount = length;
-    return hr;
-}
-
-// Raw bytes until count arrived: the buffer hands out what it holds of a message that a line feed
-// in the payload seemed to end, and the next raw read takes the rest from the device.
-HRESULT CIoSession::ReadRawFully(char* destination, long count, long& got) {
-    got = 0;
-    HRESULT hr = S_OK;
-    while (got < count) {
-        long actual = 0;
-        hr = m_buffer->ReadRaw(destination + got, count - got, &actual, false);
-        if (FAILED(hr)) return hr;
-        if (actual <= 0) break;
-        got += actual;
-    }
     return hr;
 }
 
@@ -394,10 +378,11 @@ HRESULT CIoSession::DropBlockRest(long rest) {
     HRESULT hr = S_OK;
     char scratch[BlockPiece];
     while (rest > 0) {
+        const long piece = std::min(rest, BlockPiece);
         long got = 0;
-        hr = ReadRawFully(scratch, std::min(rest, BlockPiece), got);
+        hr = m_buffer->ReadBlockPayload(scratch, piece, &got);
         if (FAILED(hr)) return hr;
-        if (got <= 0) return hr;
+        if (got < piece) return hr;
         rest -= got;
     }
     long actual = 0;
@@ -410,7 +395,7 @@ HRESULT CIoSession::ReadBinaryBlockPayload(T* data, long maxCount, long byteCoun
     const long long room = static_cast<long long>(std::max(maxCount, 0L)) * static_cast<long long>(sizeof(T));
     const long wanted = static_cast<long>(std::min<long long>(room, byteCount));
     long got = 0;
-    HRESULT hr = ReadRawFully(reinterpret_cast<char*>(data), wanted, got);
+    HRESULT hr = m_buffer->ReadBlockPayload(data, wanted, &got);
     if (FAILED(hr)) return hr;
     const long elements = got / static_cast<long>(sizeof(T));
     if (m_buffer->GetInstrumentBigEndian()) {
@@ -445,7 +430,7 @@ HRESULT CIoSession::ReadBlockIntoArray(long byteCount, bool flush, SAFEARRAY*& a
         const long part = std::min(byteCount - total, BlockChunk);
         bytes.resize(static_cast<std::size_t>(total + part));
         long got = 0;
-        hr = ReadRawFully(bytes.data() + total, part, got);
+        hr = m_buffer->ReadBlockPayload(bytes.data() + total, part, &got);
         if (FAILED(hr)) return hr;
         total += got;
         bytes.resize(static_cast<std::size_t>(total));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -300,6 +301,59 @@ TEST_F(InstrBufferTest, ReadRawReadsWhatTheBufferLacksStraightFromTheDevice) {
     EXPECT_EQ(std::string(payload, 10), "0\n\n\n\n\n\n\n\n\n");
     EXPECT_EQ(device.Calls().back(), "Read 9");
 }
+
+// A block payload read after its header: the bytes, the result, the device calls of the payload
+// read, and whether the reply's terminator is gone from the device after a FlushRead.
+struct BlockPayloadCase {
+    const char* name;
+    bool terminationCharacter;
+    std::string reply;
+    long count;
+    std::string payload;
+    HRESULT result;
+    std::vector<std::string> calls;
+    friend void PrintTo(const BlockPayloadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BlockPayloadTest : public InstrBufferTest, public ::testing::WithParamInterface<BlockPayloadCase> {};
+
+TEST_P(BlockPayloadTest, ReadsToTheAnnouncedCountAndLeavesTheRestOfTheReplyToAFlush) {
+    const BlockPayloadCase& c = GetParam();
+    device.terminationCharacterEnabled = c.terminationCharacter;
+    device.QueueReply(c.reply);
+    std::string header;
+    ASSERT_TRUE(SUCCEEDED(ReadText(3, header)));
+    ASSERT_EQ(header, c.reply.substr(0, 3));
+    device.ClearCalls();
+    std::vector<char> bytes(static_cast<std::size_t>(c.count));
+    long actual = -1;
+    EXPECT_EQ(buffer->ReadBlockPayload(bytes.data(), c.count, &actual), c.result);
+    EXPECT_EQ(std::string(bytes.data(), static_cast<std::size_t>(std::max(actual, 0L))), c.payload);
+    EXPECT_EQ(device.Calls(), c.calls);
+    EXPECT_EQ(device.terminationCharacterEnabled, c.terminationCharacter);
+    EXPECT_TRUE(SUCCEEDED(buffer->FlushRead()));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+}
+
+std::vector<std::string> TermCharSwitched(std::vector<std::string> reads) {
+    reads.insert(reads.begin(), {"GetTermChar", "SetTermChar 0"});
+    reads.push_back("SetTermChar 1");
+    return reads;
+}
+
+// With the termination character on, each device read stops behind a line feed as over a socket.
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, BlockPayloadTest,
+    ::testing::Values(
+        BlockPayloadCase{"LineFeedsInside", true, "#15a\nb\nc\n", 5, "a\nb\nc", S_IO_CONTINUE,
+                         TermCharSwitched({"Read 3"})},
+        BlockPayloadCase{"LineFeedFirst", true, "#12\nz\n", 2, "\nz", S_IO_CONTINUE, TermCharSwitched({"Read 1"})},
+        BlockPayloadCase{"LineFeedLast", true, "#12z\n\n", 2, "z\n", S_IO_CONTINUE, TermCharSwitched({})},
+        BlockPayloadCase{"EndsBeforeTheBufferedTerminator", true, "#13abc\n", 3, "abc", S_IO_CONTINUE,
+                         TermCharSwitched({})},
+        BlockPayloadCase{"ShortenedByEnd", false, "#15ab\n", 5, "ab\n", S_OK, {"GetTermChar"}},
+        BlockPayloadCase{"HeaderEndedByEnd", false, "#12\n", 2, "", S_OK, {"GetTermChar"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstrBufferTest, ReadIntoBstrKeepsTheBytesAsReceived) {
     device.QueueReply("1.5\xE9\n");
