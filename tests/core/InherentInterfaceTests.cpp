@@ -297,18 +297,24 @@ TEST_P(InherentMemberTest, AnswersByState) {
         SCOPED_TRACE(state == Never ? "never initialised" : state == Simulated ? "simulated" : "instrument");
         TestDriverObject driver;
         Client client = ClientOf(driver);
-        if (state == Simulated) ASSERT_EQ(S_OK, Initialize(client.root, SimulatedOptions));
-        if (state == Instrument) ASSERT_EQ(S_OK, Initialize(client.root, ""));
+        if (state == Simulated) {
+            ASSERT_EQ(S_OK, Initialize(client.root, SimulatedOptions));
+        }
+        if (state == Instrument) {
+            ASSERT_EQ(S_OK, Initialize(client.root, ""));
+        }
         std::string answer;
         const HRESULT hr = c.call(client, answer);
         const Expected& expected = c.expected[state];
         EXPECT_EQ(expected.hr, hr);
-        if (std::string(expected.answer) == "resource")
+        if (std::string(expected.answer) == "resource") {
             EXPECT_EQ(resource, answer);
-        else if (std::string(expected.answer) != "*" && SUCCEEDED(expected.hr))
+        } else if (std::string(expected.answer) != "*" && SUCCEEDED(expected.hr)) {
             EXPECT_EQ(expected.answer, answer);
-        if (expected.hr == NotConnected)
+        }
+        if (expected.hr == NotConnected) {
             EXPECT_EQ("QuorvelStrovi: A connection to the instrument has not been established.", TakeErrorDescription());
+        }
         CloseIfInitialized(client.root);
         EXPECT_TRUE(instrument.WaitForDisconnect(std::chrono::milliseconds(2000)) || state != Instrument);
     }

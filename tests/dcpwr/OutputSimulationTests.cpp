@@ -111,7 +111,9 @@ TEST_F(OutputSimulationTest, MethodsThatReachTheInstrumentAreNotConnected) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.result, c.call());
         const std::string text = TakeErrorDescription();
-        if (c.result == NotConnected) EXPECT_EQ(NotConnectedText, text);
+        if (c.result == NotConnected) {
+            EXPECT_EQ(NotConnectedText, text);
+        }
     }
     EXPECT_EQ(0.0, value);
     EXPECT_EQ(VARIANT_FALSE, flag);
