@@ -23,6 +23,10 @@ case "$action" in
           *) wine regsvr32 /s "$winpath" ;;
         esac
       done
+      # COM starts the RPC service on demand when a class is not found in-process; test programs
+      # starting it at the same moment have been seen to hang Wine's service manager, so it is
+      # running before any of them starts ("already running" ends net with 1).
+      wine net start rpcss || true
     ) </dev/null >"$log" 2>&1; then
       echo "setting up $prefix failed:" >&2
       cat "$log" >&2
