@@ -22,6 +22,7 @@
 #include "core/__IIviDriverOperation.h"
 #include "core/__IIviDriverUtility.h"
 #include "core/__IQuorvelStrovi.h"
+#include "dcpwr/MemberCommand.h"
 #include "dcpwr/__IIviDCPwr.h"
 #include "dcpwr/__IIviDCPwrOutputs.h"
 #include "dcpwr/__IIviDCPwrTrigger.h"
@@ -91,6 +92,15 @@ public:
     atl::CComCriticalSection& GetObjectLock() override { return CriticalSection(); }
 
     QuorvelStrovi* GetRootDriver() noexcept { return this; }
+
+    // The command step of the driver's own member bodies: the command formatted with the values,
+    // without a channel number, pushed (a query's response format with it) for the implementation.
+    template <class Implementation, class... Values>
+    HRESULT RunCommand(const char* command, const char* responseFormat, Implementation&& implementation,
+                       const Values&... values) {
+        return RunMemberCommand(*this, static_cast<CDriver*>(this), command, responseFormat, implementation,
+                                values...);
+    }
 
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID iid) override;
     // The class's description from the module's type library.

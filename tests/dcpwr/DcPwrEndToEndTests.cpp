@@ -261,6 +261,70 @@ TEST_F(DcPwrEndToEndTest, TheOwnChannelSettingsAreSentAndReadBack) {
     EXPECT_EQ("", TakeErrorDescription());
 }
 
+// The elements of a one-dimensional array of doubles; the array is destroyed.
+std::vector<double> TakeValues(SAFEARRAY* array) {
+    std::vector<double> values;
+    if (!array) return values;
+    LONG upper = -1;
+    ::SafeArrayGetUBound(array, 1, &upper);
+    for (LONG i = 0; i <= upper; ++i) {
+        double value = 0;
+        ::SafeArrayGetElement(array, &i, &value);
+        values.push_back(value);
+    }
+    ::SafeArrayDestroy(array);
+    return values;
+}
+
+TEST_F(DcPwrEndToEndTest, TheOutputsAreSwitchedOnAndMeasuredTogether) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A3));
+    atl::CComPtr<IQuorvelStroviOutputs> outputs;
+    ASSERT_EQ(S_OK, driver->QueryInterface(IID_IQuorvelStroviOutputs, reinterpret_cast<void**>(&outputs)));
+    const wchar_t* names[] = {L"OutputChannel1", L"OutputChannel2", L"OutputChannel3"};
+    for (int i = 0; i < 3; ++i) {
+        auto output = Output(names[i]);
+        ASSERT_TRUE(output);
+        ASSERT_EQ(S_OK, output->put_VoltageLevel(i + 1));
+        ASSERT_EQ(S_OK, output->put_CurrentLimit(1));
+        instrument.SetLoad(i + 1, 10);
+    }
+    ASSERT_EQ(S_OK, outputs->TurnEnabledAll());
+
+    SAFEARRAY* array = nullptr;
+    ASSERT_EQ(S_OK, outputs->Measure(QuorvelStroviMeasurementTypeVoltage, &array));
+    std::vector<double> values = TakeValues(array);
+    ASSERT_EQ(3u, values.size());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(i + 1, values[i], 1e-9);
+    array = nullptr;
+    ASSERT_EQ(S_OK, outputs->Measure(QuorvelStroviMeasurementTypeCurrent, &array));
+    values = TakeValues(array);
+    ASSERT_EQ(3u, values.size());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR((i + 1) / 10.0, values[i], 1e-9);
+    // Voltage and current of each channel in turn.
+    array = nullptr;
+    ASSERT_EQ(S_OK, outputs->MeasureAll(&array));
+    values = TakeValues(array);
+    ASSERT_EQ(6u, values.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(i + 1, values[2 * i], 1e-9);
+        EXPECT_NEAR((i + 1) / 10.0, values[2 * i + 1], 1e-9);
+    }
+
+    ASSERT_EQ(S_OK, outputs->put_Delay(VARIANT_FALSE));
+    ASSERT_EQ(S_OK, outputs->put_OutputProtectionIsolate(QuorvelStroviOutputProtectionIsolateSelf));
+    ASSERT_EQ(S_OK, outputs->put_OutputProtectionWatchdog(5));
+    VARIANT_BOOL delay = VARIANT_TRUE;
+    QuorvelStroviOutputProtectionIsolateEnum isolate = QuorvelStroviOutputProtectionIsolateAll;
+    double watchdog = 0;
+    EXPECT_EQ(S_OK, outputs->get_Delay(&delay));
+    EXPECT_EQ(S_OK, outputs->get_OutputProtectionIsolate(&isolate));
+    EXPECT_EQ(S_OK, outputs->get_OutputProtectionWatchdog(&watchdog));
+    EXPECT_EQ(VARIANT_FALSE, delay);
+    EXPECT_EQ(QuorvelStroviOutputProtectionIsolateSelf, isolate);
+    EXPECT_EQ(5.0, watchdog);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
 TEST_F(DcPwrEndToEndTest, DisableZeroesEachChannelWithoutReset) {
     ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
     ASSERT_EQ(S_OK, Output(L"OutputChannel1")->put_VoltageLevel(7));
