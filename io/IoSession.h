@@ -334,12 +334,11 @@ protected:
     template <class T>
     HRESULT ReadNumberValueNoPoll(T* value, bool flush, long timeout);
     template <class T>
-    HRESULT ReadNumberElements(T* values, long maxCount, long& stored, const std::string& separators, bool& more);
+    HRESULT ReadListElements(T* values, long maxCount, long& stored, const std::string& separators, bool& more);
+    // Into the caller's array: numbers, or texts through the BSTR overload of ReadListElements.
     template <class T>
-    HRESULT ReadNumberListNoPoll(T* values, long maxCount, long* count, const std::string& separators, long timeout);
-    HRESULT ReadStringElements(BSTR* values, long maxCount, long& stored, const std::string& separators, bool& more);
-    HRESULT ReadStringListNoPoll(BSTR* values, long maxCount, long* count, const std::string& separators,
-                                 long timeout);
+    HRESULT ReadElementsIntoNoPoll(T* values, long maxCount, long* count, const std::string& separators, long timeout);
+    HRESULT ReadListElements(BSTR* values, long maxCount, long& stored, const std::string& separators, bool& more);
     template <class T>
     HRESULT ReadListIntoArray(SAFEARRAY*& array, const std::string& separators);
     HRESULT ReadListIntoSafeArrayNoPoll(SAFEARRAY** values, int elementCode, const std::string& separators,

@@ -168,7 +168,7 @@ HRESULT CIoSession::ReadNumberValueNoPoll(T* value, bool flush, long timeout) {
 // Numbers and their separators up to maxCount elements. more: the separator behind the last
 // element was read and another element may follow. The rest of the reply stays unread.
 template <class T>
-HRESULT CIoSession::ReadNumberElements(T* values, long maxCount, long& stored, const std::string& separators,
+HRESULT CIoSession::ReadListElements(T* values, long maxCount, long& stored, const std::string& separators,
                                        bool& more) {
     CReplyReader reader(*m_buffer);
     more = true;
@@ -188,8 +188,8 @@ HRESULT CIoSession::ReadNumberElements(T* values, long maxCount, long& stored, c
 }
 
 template <class T>
-HRESULT CIoSession::ReadNumberListNoPoll(T* values, long maxCount, long* count, const std::string& separators,
-                                         long timeout) {
+HRESULT CIoSession::ReadElementsIntoNoPoll(T* values, long maxCount, long* count, const std::string& separators,
+                                           long timeout) {
     if (!IsOpen()) return NotConnected();
     if (!count) return m_errorReporter->ReportNullPointer("pCount", "");
     CTimeoutGuard guard(*this, timeout);
@@ -200,7 +200,7 @@ HRESULT CIoSession::ReadNumberListNoPoll(T* values, long maxCount, long* count, 
     if (!values) return m_errorReporter->ReportNullPointer("pValues", "");
     long stored = 0;
     bool more = false;
-    const HRESULT hr = ReadNumberElements(values, maxCount, stored, separators, more);
+    const HRESULT hr = ReadListElements(values, maxCount, stored, separators, more);
     if (FAILED(hr)) return hr;
     *count = stored;
     return m_buffer->FlushRead();
@@ -208,7 +208,7 @@ HRESULT CIoSession::ReadNumberListNoPoll(T* values, long maxCount, long* count, 
 
 // Texts between separators; empty ones are skipped. The element that ends the list loses a read
 // terminator at its end.
-HRESULT CIoSession::ReadStringElements(BSTR* values, long maxCount, long& stored, const std::string& separators,
+HRESULT CIoSession::ReadListElements(BSTR* values, long maxCount, long& stored, const std::string& separators,
                                        bool& more) {
     CReplyReader reader(*m_buffer);
     const CStopRule stop(separators);
@@ -238,24 +238,6 @@ HRESULT CIoSession::ReadStringElements(BSTR* values, long maxCount, long& stored
     return reader.Sync();
 }
 
-HRESULT CIoSession::ReadStringListNoPoll(BSTR* values, long maxCount, long* count, const std::string& separators,
-                                         long timeout) {
-    if (!IsOpen()) return NotConnected();
-    if (!count) return m_errorReporter->ReportNullPointer("pCount", "");
-    CTimeoutGuard guard(*this, timeout);
-    if (maxCount < 1) {
-        *count = 0;
-        return m_buffer->FlushRead();
-    }
-    if (!values) return m_errorReporter->ReportNullPointer("pValues", "");
-    long stored = 0;
-    bool more = false;
-    const HRESULT hr = ReadStringElements(values, maxCount, stored, separators, more);
-    if (FAILED(hr)) return hr;
-    *count = stored;
-    return m_buffer->FlushRead();
-}
-
 // The whole list, one chunk of elements after the other while each came back full and the list
 // goes on; the rest of the reply is discarded once, at the end.
 template <class T>
@@ -267,7 +249,7 @@ HRESULT CIoSession::ReadListIntoArray(SAFEARRAY*& array, const std::string& sepa
         while (more) {
             const long capacity = stored + StringListChunk;
             collected.texts.resize(static_cast<std::size_t>(capacity), nullptr);
-            const HRESULT hr = ReadStringElements(collected.texts.data(), capacity, stored, separators, more);
+            const HRESULT hr = ReadListElements(collected.texts.data(), capacity, stored, separators, more);
             collected.texts.resize(static_cast<std::size_t>(stored));
             if (FAILED(hr)) return hr;
             if (stored < capacity) more = false;
@@ -282,7 +264,7 @@ HRESULT CIoSession::ReadListIntoArray(SAFEARRAY*& array, const std::string& sepa
         while (more) {
             const long capacity = stored + ListChunk<T>;
             values.resize(static_cast<std::size_t>(capacity));
-            const HRESULT hr = ReadNumberElements(values.data(), capacity, stored, separators, more);
+            const HRESULT hr = ReadListElements(values.data(), capacity, stored, separators, more);
             if (FAILED(hr)) return hr;
             if (stored < capacity) more = false;
         }
@@ -508,7 +490,7 @@ HRESULT CIoSession::ReadBlockIntoSafeArrayNoPoll(SAFEARRAY** data, int elementCo
     }                                                                                                            \
     HRESULT CIoSession::ReadListNoPoll(T* values, long maxCount, long* count, const std::string& separators,      \
                                        long timeout) {                                                           \
-        return ReadNumberListNoPoll(values, maxCount, count, separators, timeout);                                \
+        return ReadElementsIntoNoPoll(values, maxCount, count, separators, timeout);                             \
     }                                                                                                            \
     HRESULT CIoSession::ReadList(T* values, long maxCount, long* count, const std::string& separators,            \
                                  long timeout) {                                                                 \
@@ -549,7 +531,7 @@ HRESULT CIoSession::ReadList(SAFEARRAY** values, int elementCode, const std::str
 
 HRESULT CIoSession::ReadListNoPoll(BSTR* values, long maxCount, long* count, const std::string& separators,
                                    long timeout) {
-    return ReadStringListNoPoll(values, maxCount, count, separators, timeout);
+    return ReadElementsIntoNoPoll(values, maxCount, count, separators, timeout);
 }
 
 HRESULT CIoSession::ReadList(BSTR* values, long maxCount, long* count, const std::string& separators, long timeout) {
