@@ -1,7 +1,8 @@
 // A COM client of the driver, as an application would be: creates the driver through its ProgID,
 // initialises it against the instrument at 127.0.0.1:PORT with the instrument status checked after
-// every call, shows what it learnt, sets, enables and measures every output, closes it, and does
-// the same again in simulation, where nothing can be measured.
+// every call, shows what it learnt, sets every output, switches them all on, measures them all at
+// once, closes it, and does the same again in simulation, where nothing can be switched or
+// measured.
 //
 // usage: initialize_driver PORT
 #include <windows.h>
@@ -9,8 +10,10 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "ComBSTR.h"
 #include "ComPtr.h"
+#include "ComSafeArray.h"
 #include "QuorvelStroviLib.h"
 
 namespace {
@@ -34,48 +37,79 @@ void PrintText(const char* name, HRESULT (STDMETHODCALLTYPE IIviDriverIdentity::
         PrintFailure(name, hr);
 }
 
-// A measured value, or the failure that took its place (in simulation nothing is measured).
-std::string Measured(IIviDCPwrOutput* output, IviDCPwrMeasurementTypeEnum type) {
-    double value = 0;
-    const HRESULT hr = output->Measure(type, &value);
-    char text[32];
-    if (SUCCEEDED(hr))
-        std::snprintf(text, sizeof text, "%.3f", value);
-    else
-        std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
+// The voltage and current of every output from one outputs-wide measurement (the instrument
+// answers voltage then current, output by output), or the failure that took their place.
+std::vector<std::string> MeasuredAll(IQuorvelStroviOutputs* outputs, LONG count) {
+    std::vector<std::string> cells(2 * count);
+    SAFEARRAY* raw = nullptr;
+    const HRESULT hr = outputs->MeasureAll(&raw);
+    atl::CComSafeArray values(raw);
+    atl::CSafeArrayDataAccess access(values.Get());
+    LONG upper = -1;
+    if (SUCCEEDED(hr) && SUCCEEDED(access.Result()))
+        ::SafeArrayGetUBound(values.Get(), 1, &upper);
+    for (LONG cell = 0; cell < 2 * count; ++cell) {
+        char text[32];
+        if (FAILED(hr))
+            std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
+        else if (cell <= upper)
+            std::snprintf(text, sizeof text, "%.3f", static_cast<const double*>(access.Data())[cell]);
+        else
+            std::snprintf(text, sizeof text, "-");
+        cells[cell] = text;
+    }
+    return cells;
 }
 
-// Every output, found by name: voltage and current limit set, output enabled, then measured.
+// Every output, found by name: voltage, current limit, overcurrent limit and delays set; all
+// outputs switched on at once; the settings read back and one measurement of all outputs.
 void PrintOutputs(IIviDriver* driver) {
-    atl::CComPtr<IIviDCPwrOutputs> outputs;
+    atl::CComPtr<IQuorvelStroviOutputs> outputs;
     LONG count = 0;
-    HRESULT hr = driver->QueryInterface(IID_IIviDCPwrOutputs, reinterpret_cast<void**>(&outputs));
+    HRESULT hr = driver->QueryInterface(IID_IQuorvelStroviOutputs, reinterpret_cast<void**>(&outputs));
     if (SUCCEEDED(hr)) hr = outputs->get_Count(&count);
     if (FAILED(hr)) return PrintFailure("Outputs.Count", hr);
     std::printf("  %-26s %ld\n", "Outputs.Count", static_cast<long>(count));
-    std::printf("  %-16s %10s %10s %8s %12s %12s\n", "output", "set V", "limit A", "enabled", "measured V",
-                "measured A");
+    std::vector<atl::CComPtr<IQuorvelStroviOutputChannel>> channels;
+    std::vector<atl::CComBSTR> names;
     for (LONG index = 1; index <= count; ++index) {
         atl::CComBSTR name;
         hr = outputs->get_Name(index, &name);
         if (FAILED(hr)) return PrintFailure("Outputs.Name", hr);
-        atl::CComPtr<IIviDCPwrOutput> output;
-        hr = outputs->get_Item(name, &output);
+        atl::CComPtr<IQuorvelStroviOutputChannel> channel;
+        hr = outputs->get_Item(name, &channel);
         if (FAILED(hr)) return PrintFailure("Outputs.Item", hr);
-        hr = output->put_VoltageLevel(2.5 * index);
-        if (SUCCEEDED(hr)) hr = output->put_CurrentLimit(0.5 * index);
-        if (SUCCEEDED(hr)) hr = output->put_Enabled(VARIANT_TRUE);
+        hr = channel->put_VoltageLevel(2.5 * index);
+        if (SUCCEEDED(hr)) hr = channel->put_CurrentLimit(0.5 * index);
+        if (SUCCEEDED(hr)) hr = channel->put_OCPLimit(0.5 * index + 0.25);
+        if (SUCCEEDED(hr)) hr = channel->put_OnDelay(0.1 * index);
+        if (SUCCEEDED(hr)) hr = channel->put_OffDelay(0.05 * index);
         if (FAILED(hr)) return PrintFailure("setting the output", hr);
-        double voltage = 0, limit = 0;
+        channels.push_back(channel);
+        names.push_back(std::move(name));
+    }
+    hr = outputs->TurnEnabledAll();
+    if (SUCCEEDED(hr))
+        std::printf("  TurnEnabledAll()\n");
+    else
+        PrintFailure("TurnEnabledAll", hr);
+    const std::vector<std::string> measured = MeasuredAll(outputs, count);
+    std::printf("  %-16s %8s %8s %8s %8s %8s %8s %12s %12s\n", "output", "set V", "limit A", "OCP A", "on s",
+                "off s", "enabled", "measured V", "measured A");
+    for (LONG index = 0; index < count; ++index) {
+        IQuorvelStroviOutputChannel* channel = channels[index];
+        double voltage = 0, limit = 0, ocp = 0, onDelay = 0, offDelay = 0;
         VARIANT_BOOL enabled = VARIANT_FALSE;
-        hr = output->get_VoltageLevel(&voltage);
-        if (SUCCEEDED(hr)) hr = output->get_CurrentLimit(&limit);
-        if (SUCCEEDED(hr)) hr = output->get_Enabled(&enabled);
+        hr = channel->get_VoltageLevel(&voltage);
+        if (SUCCEEDED(hr)) hr = channel->get_CurrentLimit(&limit);
+        if (SUCCEEDED(hr)) hr = channel->get_OCPLimit(&ocp);
+        if (SUCCEEDED(hr)) hr = channel->get_OnDelay(&onDelay);
+        if (SUCCEEDED(hr)) hr = channel->get_OffDelay(&offDelay);
+        if (SUCCEEDED(hr)) hr = channel->get_Enabled(&enabled);
         if (FAILED(hr)) return PrintFailure("reading the output back", hr);
-        std::printf("  %-16ls %10.3f %10.3f %8s %12s %12s\n", name.Get(), voltage, limit,
-                    enabled == VARIANT_TRUE ? "yes" : "no", Measured(output, IviDCPwrMeasurementVoltage).c_str(),
-                    Measured(output, IviDCPwrMeasurementCurrent).c_str());
+        std::printf("  %-16ls %8.3f %8.3f %8.3f %8.3f %8.3f %8s %12s %12s\n", names[index].Get(), voltage, limit, ocp,
+                    onDelay, offDelay, enabled == VARIANT_TRUE ? "yes" : "no", measured[2 * index].c_str(),
+                    measured[2 * index + 1].c_str());
     }
 }
 
