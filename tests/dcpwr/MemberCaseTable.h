@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include "DcPwrTestDriver.h"
 
@@ -30,6 +31,27 @@ inline std::string Text(long value) { return std::to_string(value); }
 template <class Interface>
 using MemberCall = std::function<HRESULT(Interface&, std::string& out)>;
 
+// A getter's out-value as text. It starts at 7, not what a cleared value holds, so a member that
+// leaves it is seen.
+template <class Interface, class Value, class Getter>
+MemberCall<Interface> GetValue(Getter getter) {
+    return [getter](Interface& object, std::string& out) {
+        Value value = static_cast<Value>(7);
+        const HRESULT hr = std::invoke(getter, object, &value);
+        if constexpr (std::is_same_v<Value, double>)
+            out = Text(value);
+        else
+            out = Text(static_cast<long>(value));
+        return hr;
+    };
+}
+
+// A member without an out-value.
+template <class Interface, class Action>
+MemberCall<Interface> DoAction(Action action) {
+    return [action](Interface& object, std::string&) { return action(object); };
+}
+
 template <class Interface>
 struct MemberCase {
     const char* name;
@@ -47,19 +69,76 @@ void PrintTo(const MemberCase<Interface>& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Runs the case on a fresh driver; the command stacks must be empty afterwards, whatever happened.
-template <class Interface>
-void CheckMemberCase(const MemberCase<Interface>& c) {
-    DcPwrDriver driver;
+// Runs the case's call on an object of a fresh driver; the command stacks must be empty
+// afterwards, whatever happened.
+template <class Case, class Interface>
+void CheckCall(const Case& c, DcPwrDriver& driver, const atl::CComPtr<Interface>& object) {
+    ASSERT_TRUE(object);
     for (const std::string& reply : c.replies) driver.Reply(reply);
-    auto channel = driver.Channel<Interface>(c.channel);
-    ASSERT_TRUE(channel);
     std::string out;
-    EXPECT_EQ(c.result, c.call(*channel, out));
+    EXPECT_EQ(c.result, c.call(*object, out));
     EXPECT_EQ(c.sent, driver.Sent());
     EXPECT_EQ(c.out, out);
     EXPECT_EQ(c.error, TakeErrorDescription());
     EXPECT_TRUE(driver.StacksEmpty());
+}
+
+template <class Interface>
+void CheckMemberCase(const MemberCase<Interface>& c) {
+    DcPwrDriver driver;
+    CheckCall(c, driver, driver.Channel<Interface>(c.channel));
+}
+
+// A member of an interface the driver object serves, called on a driver of the model, against the
+// scripted instrument or in simulation.
+template <class Interface>
+struct DriverMemberCase {
+    const char* name;
+    const char* model;
+    Mode mode;
+    std::vector<std::string> replies;
+    MemberCall<Interface> call;
+    HRESULT result;
+    std::vector<std::string> sent;
+    std::string out;
+    std::string error;
+};
+
+template <class Interface>
+void PrintTo(const DriverMemberCase<Interface>& c, std::ostream* os) {
+    *os << c.name;
+}
+
+template <class Interface>
+void CheckDriverMemberCase(const DriverMemberCase<Interface>& c) {
+    DcPwrDriver driver(c.model, c.mode);
+    CheckCall(c, driver, driver.Query<Interface>());
+}
+
+// The elements of a new one-dimensional array of Element, comma-separated, or what else the array
+// is; the array is destroyed.
+template <class Element>
+std::string TakeArrayText(SAFEARRAY* array) {
+    if (!array) return "(null)";
+    constexpr VARTYPE expected = std::is_same_v<Element, double> ? VT_R8 : VT_I4;
+    VARTYPE type = VT_EMPTY;
+    LONG lower = -1, upper = -1;
+    ::SafeArrayGetVartype(array, &type);
+    ::SafeArrayGetLBound(array, 1, &lower);
+    ::SafeArrayGetUBound(array, 1, &upper);
+    std::string text;
+    if (::SafeArrayGetDim(array) != 1 || type != expected || lower != 0) {
+        text = "(not a vector of the type from 0)";
+    } else {
+        for (LONG i = 0; i <= upper; ++i) {
+            Element value{};
+            ::SafeArrayGetElement(array, &i, &value);
+            if (i > 0) text += ",";
+            text += Text(value);
+        }
+    }
+    ::SafeArrayDestroy(array);
+    return text;
 }
 
 inline std::string InvalidValueText(const char* value, const char* method, const char* parameter) {
