@@ -1,7 +1,8 @@
 #pragma once
-// What the member tables of the channel interfaces share: one case (the member called on which
-// channel, the instrument's scripted replies, and the result, messages, out value and error text
-// it must give), its check against a scripted driver, and the texts of the driver's messages.
+// What the member tables of the DC power interfaces share: one case (the member called on a channel
+// or on the driver, the instrument's scripted replies, and the result, messages, out value and
+// error text it must give), its check against a scripted driver, the calls that read out values,
+// and the texts of the driver's messages.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdio>
@@ -52,10 +53,13 @@ MemberCall<Interface> DoAction(Action action) {
     return [action](Interface& object, std::string&) { return action(object); };
 }
 
-template <class Interface>
-struct MemberCase {
+// A member called on its object (a channel by index, or the driver set up for a model and mode),
+// the instrument's scripted replies, and the result, messages, out value and error text it must
+// give.
+template <class Interface, class Target>
+struct CallCase {
     const char* name;
-    std::size_t channel;
+    Target target;
     std::vector<std::string> replies;
     MemberCall<Interface> call;
     HRESULT result;
@@ -64,8 +68,21 @@ struct MemberCase {
     std::string error;
 };
 
+struct DriverSetup {
+    const char* model;
+    Mode mode;
+};
+
+// A member of a channel interface, on the channel of that index of a "VTX20-A4".
 template <class Interface>
-void PrintTo(const MemberCase<Interface>& c, std::ostream* os) {
+using MemberCase = CallCase<Interface, std::size_t>;
+// A member of an interface the driver object serves, against the scripted instrument or in
+// simulation.
+template <class Interface>
+using DriverMemberCase = CallCase<Interface, DriverSetup>;
+
+template <class Interface, class Target>
+void PrintTo(const CallCase<Interface, Target>& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -86,32 +103,12 @@ void CheckCall(const Case& c, DcPwrDriver& driver, const atl::CComPtr<Interface>
 template <class Interface>
 void CheckMemberCase(const MemberCase<Interface>& c) {
     DcPwrDriver driver;
-    CheckCall(c, driver, driver.Channel<Interface>(c.channel));
-}
-
-// A member of an interface the driver object serves, called on a driver of the model, against the
-// scripted instrument or in simulation.
-template <class Interface>
-struct DriverMemberCase {
-    const char* name;
-    const char* model;
-    Mode mode;
-    std::vector<std::string> replies;
-    MemberCall<Interface> call;
-    HRESULT result;
-    std::vector<std::string> sent;
-    std::string out;
-    std::string error;
-};
-
-template <class Interface>
-void PrintTo(const DriverMemberCase<Interface>& c, std::ostream* os) {
-    *os << c.name;
+    CheckCall(c, driver, driver.Channel<Interface>(c.target));
 }
 
 template <class Interface>
-void CheckDriverMemberCase(const DriverMemberCase<Interface>& c) {
-    DcPwrDriver driver(c.model, c.mode);
+void CheckMemberCase(const DriverMemberCase<Interface>& c) {
+    DcPwrDriver driver(c.target.model, c.target.mode);
     CheckCall(c, driver, driver.Query<Interface>());
 }
 

@@ -44,7 +44,7 @@ Call Do(Action action) {
 
 class OutputsMemberTest : public ::testing::TestWithParam<OutputsCase> {};
 
-TEST_P(OutputsMemberTest, SendsReadsAndAnswers) { CheckDriverMemberCase(GetParam()); }
+TEST_P(OutputsMemberTest, SendsReadsAndAnswers) { CheckMemberCase(GetParam()); }
 
 const auto Measure = [](QuorvelStroviMeasurementTypeEnum type) {
     return Array([type](IQuorvelStroviOutputs& o, SAFEARRAY** v) { return o.Measure(type, v); });

@@ -125,7 +125,7 @@ const TrackingCase Members[] = {
 
 class TrackingMemberTest : public ::testing::TestWithParam<TrackingCase> {};
 
-TEST_P(TrackingMemberTest, SendsReadsAndAnswers) { CheckDriverMemberCase(GetParam()); }
+TEST_P(TrackingMemberTest, SendsReadsAndAnswers) { CheckMemberCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Tracking, TrackingMemberTest, ::testing::ValuesIn(Members));
 
@@ -258,7 +258,7 @@ const TrackingCase SyncCases[] = {
 
 class TrackingSyncTest : public ::testing::TestWithParam<TrackingCase> {};
 
-TEST_P(TrackingSyncTest, ChecksTheChannelListAndSendsIt) { CheckDriverMemberCase(GetParam()); }
+TEST_P(TrackingSyncTest, ChecksTheChannelListAndSendsIt) { CheckMemberCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Sync, TrackingSyncTest, ::testing::ValuesIn(SyncCases));
 
