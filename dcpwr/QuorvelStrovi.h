@@ -209,16 +209,14 @@ public:
     virtual HRESULT IQuorvelStroviSystem_put_IOTimeout(LONG Val);
     virtual HRESULT IQuorvelStroviSystem_get_DirectIO(IFormattedIO488** Val);
     // IQuorvelStroviOutputsTracking
-    virtual HRESULT IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY** val);
-    virtual HRESULT IQuorvelStroviOutputsTracking_SetBaseAncher();
-    virtual HRESULT IQuorvelStroviOutputsTracking_QueryTrackSync(SAFEARRAY** Channel, SAFEARRAY** val);
-    virtual HRESULT IQuorvelStroviOutputsTracking_ConfigureTrackSync(VARIANT_BOOL Enable, SAFEARRAY** Channel);
     virtual HRESULT IQuorvelStroviOutputsTracking_get_Enabled(VARIANT_BOOL* val);
     virtual HRESULT IQuorvelStroviOutputsTracking_put_Enabled(VARIANT_BOOL val);
     virtual HRESULT IQuorvelStroviOutputsTracking_get_AbsoluteCurrent(DOUBLE* val);
     virtual HRESULT IQuorvelStroviOutputsTracking_put_AbsoluteCurrent(DOUBLE val);
     virtual HRESULT IQuorvelStroviOutputsTracking_get_AbsoluteVoltage(DOUBLE* val);
     virtual HRESULT IQuorvelStroviOutputsTracking_put_AbsoluteVoltage(DOUBLE val);
+    virtual HRESULT IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY** val);
+    virtual HRESULT IQuorvelStroviOutputsTracking_SetBaseAncher();
     virtual HRESULT IQuorvelStroviOutputsTracking_get_BaseChannel(LONG* val);
     virtual HRESULT IQuorvelStroviOutputsTracking_put_BaseChannel(LONG val);
     virtual HRESULT IQuorvelStroviOutputsTracking_get_TrackingMode(QuorvelStroviTrackingModeEnum* val);
@@ -227,6 +225,8 @@ public:
     virtual HRESULT IQuorvelStroviOutputsTracking_put_RatioCurrent(DOUBLE val);
     virtual HRESULT IQuorvelStroviOutputsTracking_get_RatioVoltage(DOUBLE* val);
     virtual HRESULT IQuorvelStroviOutputsTracking_put_RatioVoltage(DOUBLE val);
+    virtual HRESULT IQuorvelStroviOutputsTracking_QueryTrackSync(SAFEARRAY** Channel, SAFEARRAY** val);
+    virtual HRESULT IQuorvelStroviOutputsTracking_ConfigureTrackSync(VARIANT_BOOL Enable, SAFEARRAY** Channel);
 
 private:
     // The object's own interface with a reference added, as QueryInterface finds it.

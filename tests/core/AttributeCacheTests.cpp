@@ -193,7 +193,7 @@ TEST_F(AttributeCacheTest, OutsideSimulationAttributeMembersLeaveTheCacheAlone) 
     double level = 8;
     EXPECT_EQ(NotConnected, output[0]->get_VoltageLevel(&level));
     EXPECT_EQ(0.0, level);
-    EXPECT_EQ(E_NOTIMPL, tracking->put_Enabled(VARIANT_FALSE));
+    EXPECT_EQ(NotConnected, tracking->put_Enabled(VARIANT_FALSE));
     driver->m_simulate = true;
     EXPECT_EQ(0.0, Get(output[0].Get(), &IIviDCPwrOutput::get_VoltageLevel));
     EXPECT_EQ(VARIANT_TRUE, Get(tracking.Get(), &IQuorvelStroviOutputsTracking::get_Enabled));

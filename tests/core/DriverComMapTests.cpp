@@ -1,6 +1,6 @@
 // The driver's COM identity: the interfaces QueryInterface answers and from which part, the
-// interface getters, the class information from the type library, and the members that do not
-// work yet (they pass the frame and answer E_NOTIMPL).
+// interface getters, the class information from the type library, and a member reached behind the
+// frame.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ocidl.h>
@@ -134,11 +134,13 @@ TEST_F(DriverComMapTest, ClassInformationComesFromTheTypeLibraryWithoutSourceInt
     EXPECT_EQ(E_POINTER, classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, nullptr));
 }
 
-TEST_F(DriverComMapTest, MembersOfLaterWorkAreNotImplementedBehindTheFrame) {
+// Behind the frame a tracking member reaches the driver's session, here not open.
+TEST_F(DriverComMapTest, TrackingMembersReachTheSessionBehindTheFrame) {
     driver->m_initialized = true;
     auto tracking = driver.Query<IQuorvelStroviOutputsTracking>();
-    VARIANT_BOOL flag = 0;
-    EXPECT_EQ(E_NOTIMPL, tracking->get_Enabled(&flag));
+    VARIANT_BOOL flag = 7;
+    EXPECT_EQ(static_cast<HRESULT>(0x8004701DL), tracking->get_Enabled(&flag));
+    EXPECT_EQ(VARIANT_FALSE, flag);
 }
 
 }  // namespace

@@ -22,21 +22,12 @@ using Call = MemberCall<IQuorvelStroviOutputChannel>;
 
 template <class Value, class Getter>
 Call Get(Getter getter) {
-    return [getter](Channel& channel, std::string& out) {
-        // Not what a cleared value holds, so a member that leaves it is seen.
-        Value value = static_cast<Value>(7);
-        const HRESULT hr = getter(channel, &value);
-        if constexpr (std::is_same_v<Value, double>)
-            out = Text(value);
-        else
-            out = Text(static_cast<long>(value));
-        return hr;
-    };
+    return GetValue<Channel, Value>(getter);
 }
 
 template <class Action>
 Call Do(Action action) {
-    return [action](Channel& channel, std::string&) { return action(channel); };
+    return DoAction<Channel>(action);
 }
 
 // Both out-values as "Min;Max"; each starts at 7 to show whether it was written.
@@ -55,25 +46,7 @@ Call All() {
     return [](Channel& channel, std::string& out) {
         SAFEARRAY* values = nullptr;
         const HRESULT hr = channel.MeasureAll(&values);
-        if (!values) {
-            out = "null";
-            return hr;
-        }
-        VARTYPE type = VT_EMPTY;
-        LONG lower = -1, upper = -1;
-        ::SafeArrayGetVartype(values, &type);
-        ::SafeArrayGetLBound(values, 1, &lower);
-        ::SafeArrayGetUBound(values, 1, &upper);
-        if (::SafeArrayGetDim(values) != 1 || type != VT_R8 || lower != 0) {
-            out = "not a vector of doubles from 0";
-        } else {
-            for (LONG i = 0; i <= upper; ++i) {
-                double value = 0;
-                ::SafeArrayGetElement(values, &i, &value);
-                out += (i == 0 ? "" : ",") + Text(value);
-            }
-        }
-        ::SafeArrayDestroy(values);
+        out = values ? TakeArrayText<double>(values) : "null";
         return hr;
     };
 }

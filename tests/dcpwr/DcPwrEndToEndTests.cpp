@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "ComBSTR.h"
 #include "ComPtr.h"
+#include "ComSafeArray.h"
 #include "CoreTestSupport.h"
 #include "IviCom.h"
 #include "QuorvelStroviLib.h"
@@ -322,6 +324,94 @@ TEST_F(DcPwrEndToEndTest, TheOutputsAreSwitchedOnAndMeasuredTogether) {
     EXPECT_EQ(VARIANT_FALSE, delay);
     EXPECT_EQ(QuorvelStroviOutputProtectionIsolateSelf, isolate);
     EXPECT_EQ(5.0, watchdog);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
+// A channel list of 32-bit integers from index 0.
+atl::CComSafeArray ChannelList(std::initializer_list<LONG> channels) {
+    atl::CComSafeArray array(::SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(channels.size())));
+    LONG index = 0;
+    for (LONG channel : channels) {
+        ::SafeArrayPutElement(array.Get(), &index, &channel);
+        ++index;
+    }
+    return array;
+}
+
+TEST_F(DcPwrEndToEndTest, TrackingIsSetAnchoredSynchronisedAndReadBack) {
+    ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A3));
+    atl::CComPtr<IQuorvelStroviOutputs> outputs;
+    ASSERT_EQ(S_OK, driver->QueryInterface(IID_IQuorvelStroviOutputs, reinterpret_cast<void**>(&outputs)));
+    atl::CComPtr<IQuorvelStroviOutputsTracking> tracking;
+    ASSERT_EQ(S_OK, outputs->get_Tracking(&tracking));
+    ASSERT_TRUE(tracking);
+    auto base = Output(L"OutputChannel2");
+    ASSERT_TRUE(base);
+    ASSERT_EQ(S_OK, base->put_VoltageLevel(5));
+    ASSERT_EQ(S_OK, base->put_CurrentLimit(1.5));
+    ClearLogWhenRun(base);
+
+    ASSERT_EQ(S_OK, tracking->put_BaseChannel(2));
+    ASSERT_EQ(S_OK, tracking->put_TrackingMode(QuorvelStroviTrackingModeRatio));
+    ASSERT_EQ(S_OK, tracking->put_RatioVoltage(2));
+    ASSERT_EQ(S_OK, tracking->put_RatioCurrent(0.5));
+    ASSERT_EQ(S_OK, tracking->put_AbsoluteVoltage(-1.25));
+    ASSERT_EQ(S_OK, tracking->put_AbsoluteCurrent(0.125));
+    ASSERT_EQ(S_OK, tracking->put_Enabled(VARIANT_TRUE));
+    ASSERT_EQ(S_OK, tracking->SetBaseAncher());
+    EXPECT_EQ((std::vector<std::string>{"TRAC:BASE:CHAN 2\n", "TRAC:MODE RAT\n", "TRAC:RAT:VOLT 2\n",
+                                        "TRAC:RAT:CURR 0.5\n", "TRAC:ABS:VOLT -1.25\n", "TRAC:ABS:CURR 0.125\n",
+                                        "TRAC ON\n", "TRAC:BASE:ANCH\n"}),
+              Received(8));
+
+    LONG channel = 0;
+    EXPECT_EQ(S_OK, tracking->get_BaseChannel(&channel));
+    EXPECT_EQ(2, channel);
+    QuorvelStroviTrackingModeEnum mode = QuorvelStroviTrackingModeAbsolute;
+    EXPECT_EQ(S_OK, tracking->get_TrackingMode(&mode));
+    EXPECT_EQ(QuorvelStroviTrackingModeRatio, mode);
+    double value = 0;
+    EXPECT_EQ(S_OK, tracking->get_RatioVoltage(&value));
+    EXPECT_EQ(2.0, value);
+    EXPECT_EQ(S_OK, tracking->get_RatioCurrent(&value));
+    EXPECT_EQ(0.5, value);
+    EXPECT_EQ(S_OK, tracking->get_AbsoluteVoltage(&value));
+    EXPECT_EQ(-1.25, value);
+    EXPECT_EQ(S_OK, tracking->get_AbsoluteCurrent(&value));
+    EXPECT_EQ(0.125, value);
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, tracking->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    // The base as anchored: the base channel's voltage and current.
+    SAFEARRAY* anchored = nullptr;
+    ASSERT_EQ(S_OK, tracking->QueryTrackBase(&anchored));
+    EXPECT_EQ((std::vector<double>{5, 1.5}), TakeValues(anchored));
+
+    atl::CComSafeArray on = ChannelList({3, 1});
+    SAFEARRAY* list = on.Get();
+    ClearLogWhenRun(base);
+    ASSERT_EQ(S_OK, tracking->ConfigureTrackSync(VARIANT_TRUE, &list));
+    EXPECT_EQ((std::vector<std::string>{"TRAC:SYNC ON,(@3,1)\n"}), Received(1));
+    atl::CComSafeArray asked = ChannelList({1, 2, 3});
+    list = asked.Get();
+    SAFEARRAY* synced = nullptr;
+    ASSERT_EQ(S_OK, tracking->QueryTrackSync(&list, &synced));
+    ASSERT_TRUE(synced);
+    LONG upper = -1;
+    EXPECT_EQ(S_OK, ::SafeArrayGetUBound(synced, 1, &upper));
+    ASSERT_EQ(2, upper);
+    std::vector<LONG> flags(3);
+    for (LONG i = 0; i <= upper; ++i) ::SafeArrayGetElement(synced, &i, &flags[i]);
+    ::SafeArrayDestroy(synced);
+    EXPECT_EQ((std::vector<LONG>{1, 0, 1}), flags);
+    // A channel the model lacks is refused before anything is sent.
+    atl::CComSafeArray lacking = ChannelList({4});
+    list = lacking.Get();
+    EXPECT_EQ(InvalidValue, tracking->ConfigureTrackSync(VARIANT_FALSE, &list));
+    TakeErrorDescription();
+    list = on.Get();
+    ASSERT_EQ(S_OK, tracking->ConfigureTrackSync(VARIANT_FALSE, &list));
+    EXPECT_EQ((std::vector<std::string>{"TRAC:SYNC? (@1:3)\n", "TRAC:SYNC OFF,(@3,1)\n"}), Received(2));
     EXPECT_EQ("", TakeErrorDescription());
 }
 

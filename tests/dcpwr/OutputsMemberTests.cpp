@@ -19,50 +19,12 @@ using namespace dcpwrtest;
 constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
 const char NotConnectedText[] = "QuorvelStrovi: A connection to the instrument has not been established.";
 
-using Call = std::function<HRESULT(IQuorvelStroviOutputs&, std::string& out)>;
-
-struct OutputsCase {
-    const char* name;
-    const char* model;
-    Mode mode;
-    std::vector<std::string> replies;
-    Call call;
-    HRESULT result;
-    std::vector<std::string> sent;
-    std::string out;
-    std::string error;
-};
-
-void PrintTo(const OutputsCase& c, std::ostream* os) { *os << c.name; }
-
-// The elements of a one-dimensional array of doubles, comma-separated; the array is destroyed.
-std::string TakeArrayText(SAFEARRAY* array) {
-    if (!array) return "(null)";
-    std::string text;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(array, 1, &lower);
-    SafeArrayGetUBound(array, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-        double value = 0;
-        SafeArrayGetElement(array, &i, &value);
-        if (i > lower) text += ",";
-        text += Text(value);
-    }
-    SafeArrayDestroy(array);
-    return text;
-}
+using Call = MemberCall<IQuorvelStroviOutputs>;
+using OutputsCase = DriverMemberCase<IQuorvelStroviOutputs>;
 
 template <class Value, class Getter>
 Call Get(Getter getter) {
-    return [getter](IQuorvelStroviOutputs& outputs, std::string& out) {
-        Value value{};
-        const HRESULT hr = getter(outputs, &value);
-        if constexpr (std::is_same_v<Value, double>)
-            out = Text(value);
-        else
-            out = Text(static_cast<long>(value));
-        return hr;
-    };
+    return GetValue<IQuorvelStroviOutputs, Value>(getter);
 }
 
 template <class Measurement>
@@ -70,31 +32,19 @@ Call Array(Measurement measurement) {
     return [measurement](IQuorvelStroviOutputs& outputs, std::string& out) {
         SAFEARRAY* values = nullptr;
         const HRESULT hr = measurement(outputs, &values);
-        out = values ? TakeArrayText(values) : "";
+        out = values ? TakeArrayText<double>(values) : "";
         return hr;
     };
 }
 
 template <class Action>
 Call Do(Action action) {
-    return [action](IQuorvelStroviOutputs& outputs, std::string&) { return action(outputs); };
+    return DoAction<IQuorvelStroviOutputs>(action);
 }
 
 class OutputsMemberTest : public ::testing::TestWithParam<OutputsCase> {};
 
-TEST_P(OutputsMemberTest, SendsReadsAndAnswers) {
-    const OutputsCase& c = GetParam();
-    DcPwrDriver driver(c.model, c.mode);
-    for (const std::string& reply : c.replies) driver.Reply(reply);
-    auto outputs = driver.Query<IQuorvelStroviOutputs>();
-    ASSERT_TRUE(outputs);
-    std::string out;
-    EXPECT_EQ(c.result, c.call(*outputs, out));
-    EXPECT_EQ(c.sent, driver.Sent());
-    EXPECT_EQ(c.out, out);
-    EXPECT_EQ(c.error, TakeErrorDescription());
-    EXPECT_TRUE(driver.StacksEmpty());
-}
+TEST_P(OutputsMemberTest, SendsReadsAndAnswers) { CheckMemberCase(GetParam()); }
 
 const auto Measure = [](QuorvelStroviMeasurementTypeEnum type) {
     return Array([type](IQuorvelStroviOutputs& o, SAFEARRAY** v) { return o.Measure(type, v); });
