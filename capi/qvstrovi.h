@@ -211,6 +211,48 @@ ViStatus _VI_FUNC qvstrovi_SetAttributeViSession(ViSession Vi, ViConstString Rep
 ViStatus _VI_FUNC qvstrovi_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
                                                 ViConstString AttributeValue);
 
+/* The driver's own attributes by name: the attribute functions above with a fixed identifier.
+ * These take the output channels' selector, as the channel attributes do. */
+ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val);
+/* Outputs-wide and tracking attributes: no selector. */
+ViStatus _VI_FUNC qvstrovi_GetDelay(ViSession Vi, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetDelay(ViSession Vi, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputProtectionIsolate(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputProtectionIsolate(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputProtectionWatchdog(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputProtectionWatchdog(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetEnabled2(ViSession Vi, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetEnabled2(ViSession Vi, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetAbsoluteCurrent(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetAbsoluteCurrent(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetAbsoluteVoltage(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetAbsoluteVoltage(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetBaseChannel(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetBaseChannel(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetTrackingMode(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetTrackingMode(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetRatioCurrent(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetRatioCurrent(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetRatioVoltage(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetRatioVoltage(ViSession Vi, ViReal64 Val);
+
 #ifdef __cplusplus
 }
 #endif
