@@ -185,6 +185,15 @@ ViStatus _VI_FUNC qvstrovi_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock)
 ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffer[], ViInt64* ReturnCount);
 ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer[], ViInt64* ReturnCount);
 
+/* Outputs as a whole. Index of GetChannelName is one-based, the name under the IVI-C buffer rule
+ * (as qvstrovi_GetAttributeViString). Result arrays: at most ValBufferSize elements are copied and
+ * ValActualSize receives their number; a negative size is refused with IVI_ERROR_INVALID_VALUE. */
+ViStatus _VI_FUNC qvstrovi_GetChannelName(ViSession Vi, ViInt32 Index, ViInt32 NameBufferSize, ViChar Name[]);
+ViStatus _VI_FUNC qvstrovi_TurnEnabledAll(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_Measure3(ViSession Vi, ViInt32 MeasurementType, ViInt32 ValBufferSize, ViReal64 Val[],
+                                    ViInt32* ValActualSize);
+ViStatus _VI_FUNC qvstrovi_MeasureAll2(ViSession Vi, ViInt32 ValBufferSize, ViReal64 Val[], ViInt32* ValActualSize);
+
 /* Attributes by identifier. The selector names output channels for the channel attributes (a
  * range only when setting; a getter reads the first channel, a setter writes each in turn) and is
  * ignored by the others; it may be VI_NULL. */
