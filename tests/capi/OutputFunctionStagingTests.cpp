@@ -62,9 +62,11 @@ TEST_F(OutputFunctionStagingTest, EveryChannelFunctionsStopAtTheFirstRefusal) {
         std::function<ViStatus(ViSession, ViConstString)> call;
         std::function<bool(capitest::FakeChannel&)> changed;
     } cases[] = {
-        {"ConfigureVoltageLevel", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureVoltageLevel(v, s, 4.5); },
+        {"ConfigureVoltageLevel",
+         [](ViSession v, ViConstString s) { return qvstrovi_ConfigureVoltageLevel(v, s, 4.5); },
          [](capitest::FakeChannel& c) { return c.voltageLevel == 4.5; }},
-        {"ConfigureOutputEnabled", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureOutputEnabled(v, s, 3); },
+        {"ConfigureOutputEnabled",
+         [](ViSession v, ViConstString s) { return qvstrovi_ConfigureOutputEnabled(v, s, 3); },
          [](capitest::FakeChannel& c) { return c.enabled == VARIANT_TRUE; }},
         {"ConfigureDelay", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureDelay(v, s, 0.25, 0.5); },
          [](capitest::FakeChannel& c) { return c.onDelay == 0.25 && c.offDelay == 0.5; }},
@@ -111,7 +113,8 @@ TEST_F(OutputFunctionStagingTest, NullOutputsAreRefusedBeforeTheSelectorAndTheSe
         {[](ViSession v, ViConstString s) { return qvstrovi_QueryOutputState(v, s, 0, nullptr); },
          "Parameter InState is VI_NULL."},
         {[](ViSession v, ViConstString s) { return qvstrovi_Measure2(v, s, 1, nullptr); }, "Parameter Val is VI_NULL."},
-        {[](ViSession v, ViConstString s) { return qvstrovi_QueryState(v, s, 0, nullptr); }, "Parameter Val is VI_NULL."},
+        {[](ViSession v, ViConstString s) { return qvstrovi_QueryState(v, s, 0, nullptr); },
+         "Parameter Val is VI_NULL."},
         {[](ViSession v, ViConstString s) { return qvstrovi_QueryCurrentLimitMinMax(v, s, nullptr, nullptr); },
          "Parameter Min is VI_NULL."},
         {[&](ViSession v, ViConstString s) { return qvstrovi_QueryVoltageLevelMinMax(v, s, &r64, nullptr); },
