@@ -46,9 +46,11 @@ public:
 class OutputFunctionStagingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(S_OK, EnsureComInitialized());
+        ASSERT_EQ(S_OK, com);
         IviSession_SetError(0, 1, "before");
     }
+    // Before the session, which registers the driver in the global interface table.
+    const HRESULT com = EnsureComInitialized();
     capitest::FakeDriverObject driver{{"OutputChannel1", "OutputChannel2", "OutputChannel3"}};
     TestSession session{driver.Unknown()};
     ViSession vi = session.Handle();
@@ -60,9 +62,11 @@ TEST_F(OutputFunctionStagingTest, EveryChannelFunctionsStopAtTheFirstRefusal) {
         std::function<ViStatus(ViSession, ViConstString)> call;
         std::function<bool(capitest::FakeChannel&)> changed;
     } cases[] = {
-        {"ConfigureVoltageLevel", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureVoltageLevel(v, s, 4.5); },
+        {"ConfigureVoltageLevel",
+         [](ViSession v, ViConstString s) { return qvstrovi_ConfigureVoltageLevel(v, s, 4.5); },
          [](capitest::FakeChannel& c) { return c.voltageLevel == 4.5; }},
-        {"ConfigureOutputEnabled", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureOutputEnabled(v, s, 3); },
+        {"ConfigureOutputEnabled",
+         [](ViSession v, ViConstString s) { return qvstrovi_ConfigureOutputEnabled(v, s, 3); },
          [](capitest::FakeChannel& c) { return c.enabled == VARIANT_TRUE; }},
         {"ConfigureDelay", [](ViSession v, ViConstString s) { return qvstrovi_ConfigureDelay(v, s, 0.25, 0.5); },
          [](capitest::FakeChannel& c) { return c.onDelay == 0.25 && c.offDelay == 0.5; }},
@@ -109,7 +113,8 @@ TEST_F(OutputFunctionStagingTest, NullOutputsAreRefusedBeforeTheSelectorAndTheSe
         {[](ViSession v, ViConstString s) { return qvstrovi_QueryOutputState(v, s, 0, nullptr); },
          "Parameter InState is VI_NULL."},
         {[](ViSession v, ViConstString s) { return qvstrovi_Measure2(v, s, 1, nullptr); }, "Parameter Val is VI_NULL."},
-        {[](ViSession v, ViConstString s) { return qvstrovi_QueryState(v, s, 0, nullptr); }, "Parameter Val is VI_NULL."},
+        {[](ViSession v, ViConstString s) { return qvstrovi_QueryState(v, s, 0, nullptr); },
+         "Parameter Val is VI_NULL."},
         {[](ViSession v, ViConstString s) { return qvstrovi_QueryCurrentLimitMinMax(v, s, nullptr, nullptr); },
          "Parameter Min is VI_NULL."},
         {[&](ViSession v, ViConstString s) { return qvstrovi_QueryVoltageLevelMinMax(v, s, &r64, nullptr); },
@@ -173,7 +178,9 @@ TEST_F(OutputFunctionStagingTest, ResultArraysAreCopiedUpToTheCallersSize) {
             ViInt32 actual = -7;
             EXPECT_EQ(c.status, function(vi, c.size, c.nullValues ? nullptr : values.data(), &actual));
             EXPECT_EQ(c.actual, actual);
-            if (!c.nullValues) EXPECT_EQ(c.values, values);
+            if (!c.nullValues) {
+                EXPECT_EQ(c.values, values);
+            }
             EXPECT_EQ(c.text ? c.text : "kept", ErrorOf(vi).text);
             EXPECT_EQ(c.calls, driver->calls);
         }
@@ -228,7 +235,9 @@ TEST_F(OutputFunctionStagingTest, TrackingChannelNumbersReachComAsAnArray) {
             EXPECT_EQ(c.status, qvstrovi_ConfigureTrackSync(vi, enable, c.count, c.channels));
             EXPECT_EQ(c.received, driver->receivedChannels);
             EXPECT_EQ(c.calls, driver->calls);
-            if (c.calls) EXPECT_EQ(enable ? VARIANT_TRUE : VARIANT_FALSE, driver->receivedEnable);
+            if (c.calls) {
+                EXPECT_EQ(enable ? VARIANT_TRUE : VARIANT_FALSE, driver->receivedEnable);
+            }
         }
 
         driver->resultArray.Attach(Vector<LONG>(VT_I4, {7, 8, 9}));
@@ -242,7 +251,9 @@ TEST_F(OutputFunctionStagingTest, TrackingChannelNumbersReachComAsAnArray) {
         EXPECT_EQ(c.status ? -7 : 2, actual);
         EXPECT_EQ((std::vector<ViInt32>{c.status ? -1 : 7, c.status ? -1 : 8, -1, -1}),
                   std::vector<ViInt32>(values, values + 4));
-        if (c.status) EXPECT_EQ("Parameter ChannelCount is negative.", ErrorOf(vi).text);
+        if (c.status) {
+            EXPECT_EQ("Parameter ChannelCount is negative.", ErrorOf(vi).text);
+        }
     }
     // A result of another element type is not copied.
     driver->resultArray.Attach(Vector<double>(VT_R8, {1, 2}));
