@@ -26,24 +26,24 @@ ViStatus Set(ViSession vi, ViConstString selector, ViAttr id, ViBoolean value) {
 
 }  // namespace
 
-ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_CURRENT_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_CURRENT_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_OCP_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_OCP_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_VOLTAGE_LEVEL, Val); }
-ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_VOLTAGE_LEVEL, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_OVP_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_OVP_LIMIT, Val); }
-ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_ENABLED, Val); }
-ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_ENABLED, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_ON_DELAY, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_ON_DELAY, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_OFF_DELAY, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_OFF_DELAY, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_OUTPUT_RISE, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_OUTPUT_RISE, Val); }
-ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val) { return Get(Vi, RepCapIdentifier, QVSTROVI_ATTR_OUTPUT_PRIORITY, Val); }
-ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val) { return Set(Vi, RepCapIdentifier, QVSTROVI_ATTR_OUTPUT_PRIORITY, Val); }
+ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_CURRENT_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_CURRENT_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_OCP_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_OCP_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_VOLTAGE_LEVEL, Val); }
+ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_VOLTAGE_LEVEL, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_OVP_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_OVP_LIMIT, Val); }
+ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_ENABLED, Val); }
+ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_ENABLED, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_ON_DELAY, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_ON_DELAY, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_OFF_DELAY, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_OFF_DELAY, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_OUTPUT_RISE, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_OUTPUT_RISE, Val); }
+ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32* Val) { return Get(Vi, ChannelName, QVSTROVI_ATTR_OUTPUT_PRIORITY, Val); }
+ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32 Val) { return Set(Vi, ChannelName, QVSTROVI_ATTR_OUTPUT_PRIORITY, Val); }
 
 ViStatus _VI_FUNC qvstrovi_GetDelay(ViSession Vi, ViBoolean* Val) { return Get(Vi, VI_NULL, QVSTROVI_ATTR_DELAY, Val); }
 ViStatus _VI_FUNC qvstrovi_SetDelay(ViSession Vi, ViBoolean Val) { return Set(Vi, VI_NULL, QVSTROVI_ATTR_DELAY, Val); }

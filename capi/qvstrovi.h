@@ -277,24 +277,24 @@ ViStatus _VI_FUNC qvstrovi_SetAttributeViString(ViSession Vi, ViConstString RepC
 
 /* The driver's own attributes by name: the attribute functions above with a fixed identifier.
  * These take the output channels' selector, as the channel attributes do. */
-ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean* Val);
-ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString RepCapIdentifier, ViBoolean Val);
-ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64* Val);
-ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString RepCapIdentifier, ViReal64 Val);
-ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val);
-ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val);
-ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32* Val);
-ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString RepCapIdentifier, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32 Val);
 /* Outputs-wide and tracking attributes: no selector. */
 ViStatus _VI_FUNC qvstrovi_GetDelay(ViSession Vi, ViBoolean* Val);
 ViStatus _VI_FUNC qvstrovi_SetDelay(ViSession Vi, ViBoolean Val);
