@@ -8,7 +8,9 @@
 #include <type_traits>
 #include "ComPtr.h"
 #include "QuorvelStroviLib.h"
-#include "capi/ChannelResolver.h"
+#include "capi/ArgumentChecks.h"
+#include "capi/BooleanConversion.h"
+#include "capi/ChannelCalls.h"
 #include "capi/DriverInterface.h"
 #include "capi/SessionBridge.h"
 #include "capi/StatusConversion.h"
@@ -35,7 +37,7 @@ using CValueOf = std::conditional_t<std::is_same_v<Com, VARIANT_BOOL>, ViBoolean
 template <class Com>
 CValueOf<Com> ToC(Com value) noexcept {
     if constexpr (std::is_same_v<Com, VARIANT_BOOL>)
-        return value != VARIANT_FALSE ? VI_TRUE : VI_FALSE;
+        return ToViBoolean(value);
     else
         return static_cast<CValueOf<Com>>(value);
 }
@@ -43,22 +45,12 @@ CValueOf<Com> ToC(Com value) noexcept {
 template <class Com>
 Com ToCom(CValueOf<Com> value) noexcept {
     if constexpr (std::is_same_v<Com, VARIANT_BOOL>)
-        return value != VI_FALSE ? VARIANT_TRUE : VARIANT_FALSE;
+        return ToVariantBool(value);
     else
         return static_cast<Com>(value);
 }
 
-inline ViStatus NullValuePointer(ViSession vi) noexcept {
-    return SetSessionError(vi, IVI_ERROR_NULL_POINTER, "Parameter AttributeValue is VI_NULL.");
-}
-
-template <class Interface>
-ViStatus ResolveSelector(ViSession vi, ViConstString selector, bool manyChannels, ChannelList<Interface>& channels) {
-    if constexpr (std::is_same_v<Interface, IIviDCPwrOutput>)
-        return ResolveDCPwrOutputs(vi, selector, manyChannels, channels);
-    else
-        return ResolveChannels(vi, selector, manyChannels, channels);
-}
+inline ViStatus NullValuePointer(ViSession vi) noexcept { return RefuseNullPointer(vi, "AttributeValue"); }
 
 // A property of a driver-wide interface; the selector is not used.
 template <class Interface, auto Get, NullSession nullSession = NullSession::Invalid>
@@ -96,11 +88,9 @@ inline ViStatus QueryInstrumentStatusGetter(ViSession vi, ViConstString, ViBoole
 template <class Interface, auto Get>
 ViStatus ChannelGetter(ViSession vi, ViConstString selector, CValueOf<ComValueOf<Get>>* value) {
     if (!value) return NullValuePointer(vi);
-    ChannelList<Interface> channels;
-    if (const ViStatus status = ResolveSelector(vi, selector, false, channels)) return status;
-    if (channels.empty()) return UnlistedFailure;
     ComValueOf<Get> read{};
-    const ViStatus status = ConvertHResult(vi, (channels.front().Get()->*Get)(&read));
+    const ViStatus status =
+        CallFirstChannel<Interface>(vi, selector, [&](Interface& channel) { return (channel.*Get)(&read); });
     if (status >= 0) *value = ToC(read);
     return status;
 }
@@ -109,13 +99,8 @@ ViStatus ChannelGetter(ViSession vi, ViConstString selector, CValueOf<ComValueOf
 // succeed; those before it keep their new value, those after it are not touched.
 template <class Interface, auto Put>
 ViStatus ChannelSetter(ViSession vi, ViConstString selector, CValueOf<ComValueOf<Put>> value) {
-    ChannelList<Interface> channels;
-    if (const ViStatus status = ResolveSelector(vi, selector, true, channels)) return status;
-    for (const auto& channel : channels) {
-        if (const ViStatus status = ConvertHResult(vi, (channel.Get()->*Put)(ToCom<ComValueOf<Put>>(value))))
-            return status;
-    }
-    return VI_SUCCESS;
+    return CallEachChannel<Interface>(
+        vi, selector, [&](Interface& channel) { return (channel.*Put)(ToCom<ComValueOf<Put>>(value)); });
 }
 
 }  // namespace attribute

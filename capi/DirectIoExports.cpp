@@ -4,39 +4,18 @@
 #include "ComPtr.h"
 #include "ComSafeArray.h"
 #include "QuorvelStroviLib.h"
+#include "capi/ArgumentChecks.h"
 #include "capi/CApiGuard.h"
 #include "capi/DriverInterface.h"
+#include "capi/ResultArray.h"
 #include "capi/StatusConversion.h"
 #include "capi/StatusTables.h"
 #include "capi/qvstrovi.h"
 
-namespace {
-
-ViStatus NullReturnCount(ViSession vi) {
-    return SetSessionError(vi, IVI_ERROR_NULL_POINTER, "Parameter ReturnCount is VI_NULL.");
-}
-
-// A failure of the copy-out: 0x80000000 unless the call already gave a warning.
-ViStatus CopyOutFailed(ViStatus status) noexcept { return status > 0 ? status : UnlistedFailure; }
-
-// The element count of a one-dimensional byte array, or -1 when its bounds cannot be read.
-LONG ByteCount(SAFEARRAY* array) noexcept {
-    LONG lower = 0;
-    LONG upper = -1;
-    if (::SafeArrayGetDim(array) != 1 || FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(::SafeArrayGetUBound(array, 1, &upper))) {
-        return -1;
-    }
-    return upper - lower + 1;
-}
-
-}  // namespace
-
 ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffer[], ViInt64* ReturnCount) {
     return CApiGuard(Vi, [&] {
-        if (!ReturnCount) return NullReturnCount(Vi);
-        if (BufferSize < 0)
-            return SetSessionError(Vi, IVI_ERROR_INVALID_VALUE, "Parameter BufferSize is negative.");
+        if (!ReturnCount) return RefuseNullPointer(Vi, "ReturnCount");
+        if (BufferSize < 0) return RefuseNegativeCount(Vi, "BufferSize");
         atl::CComPtr<IQuorvelStroviSystem> system;
         if (const ViStatus status = GetDriverInterface(Vi, system)) return status;
         SAFEARRAY* received = nullptr;
@@ -51,14 +30,8 @@ ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffe
             *ReturnCount = 0;
             return status;
         }
-        const LONG available = ByteCount(response.Get());
-        if (available < 0) return CopyOutFailed(status);
-        const LONG copied = std::min<LONG>(available, BufferSize);
-        if (copied > 0) {
-            atl::CSafeArrayDataAccess access(response.Get());
-            if (FAILED(access.Result())) return CopyOutFailed(status);
-            std::memcpy(Buffer, access.Data(), static_cast<std::size_t>(copied));
-        }
+        const LONG copied = CopyElements(response.Get(), BufferSize, Buffer, VT_UI1);
+        if (copied < 0) return CopyOutFailed(status);
         *ReturnCount = copied;
         return status;
     });
@@ -66,8 +39,8 @@ ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffe
 
 ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer[], ViInt64* ReturnCount) {
     return CApiGuard(Vi, [&] {
-        if (!ReturnCount) return NullReturnCount(Vi);
-        if (NumBytes < 0) return SetSessionError(Vi, IVI_ERROR_INVALID_VALUE, "Parameter NumBytes is negative.");
+        if (!ReturnCount) return RefuseNullPointer(Vi, "ReturnCount");
+        if (NumBytes < 0) return RefuseNegativeCount(Vi, "NumBytes");
         atl::CComPtr<IQuorvelStroviSystem> system;
         if (const ViStatus status = GetDriverInterface(Vi, system)) return status;
         const auto count = static_cast<ULONG>(std::min<ViInt64>(NumBytes, 0x7FFFFFFF));

@@ -6,6 +6,7 @@
 #include "ComBSTR.h"
 #include "ComPtr.h"
 #include "QuorvelStroviLib.h"
+#include "capi/BooleanConversion.h"
 #include "capi/ComApartment.h"
 #include "capi/IviCSessionLibrary.h"
 #include "capi/SessionBridge.h"
@@ -22,8 +23,6 @@ atl::CComBSTR ToBstr(ViConstString text) {
     if (!text) return {};
     return atl::CComBSTR(AnsiToWide(text));
 }
-
-VARIANT_BOOL ToVariantBool(ViBoolean value) noexcept { return value != VI_FALSE ? VARIANT_TRUE : VARIANT_FALSE; }
 
 atl::CComPtr<IGlobalInterfaceTable> CreateGlobalInterfaceTable() noexcept {
     atl::CComPtr<IGlobalInterfaceTable> table;

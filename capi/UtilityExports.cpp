@@ -4,6 +4,7 @@
 #include "ComBSTR.h"
 #include "ComPtr.h"
 #include "QuorvelStroviLib.h"
+#include "capi/ArgumentChecks.h"
 #include "capi/CApiGuard.h"
 #include "capi/DriverInterface.h"
 #include "capi/StatusConversion.h"
@@ -16,27 +17,6 @@ namespace {
 
 // The fixed size of the message buffers of the inherent functions.
 constexpr ViInt32 MessageBufferSize = 256;
-
-// One member of a driver-wide interface without results.
-template <class Interface, class Call>
-ViStatus CallDriver(ViSession vi, Call&& call) {
-    atl::CComPtr<Interface> itf;
-    if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
-    return ConvertHResult(vi, call(*itf.Get()));
-}
-
-// One member with a text result, copied under the buffer rule when the member did not fail.
-template <class Interface, class Call>
-ViStatus CallDriverForText(ViSession vi, ViInt32 bufferSize, ViChar* buffer, Call&& call) {
-    atl::CComPtr<Interface> itf;
-    if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
-    atl::CComBSTR text;
-    const HRESULT hr = call(*itf.Get(), &text);
-    const ViStatus status = ConvertHResult(vi, hr);
-    if (FAILED(hr)) return status;
-    const ViInt32 copied = CopyStringResult(text, bufferSize, buffer);
-    return status != VI_SUCCESS ? status : copied;
-}
 
 }  // namespace
 
@@ -55,7 +35,7 @@ ViStatus _VI_FUNC qvstrovi_Disable(ViSession Vi) {
 
 ViStatus _VI_FUNC qvstrovi_self_test(ViSession Vi, ViInt16* TestResult, ViChar TestMessage[]) {
     return CApiGuard(Vi, [&] {
-        if (!TestResult) return SetSessionError(Vi, IVI_ERROR_NULL_POINTER, "Parameter TestResult is VI_NULL.");
+        if (!TestResult) return RefuseNullPointer(Vi, "TestResult");
         // The COM member writes 32 bits; a code beyond 16 bits is clamped so that a failure never
         // reads as 0.
         LONG result = 0;
@@ -69,7 +49,7 @@ ViStatus _VI_FUNC qvstrovi_self_test(ViSession Vi, ViInt16* TestResult, ViChar T
 
 ViStatus _VI_FUNC qvstrovi_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[]) {
     return CApiGuard(Vi, [&] {
-        if (!ErrorCode) return SetSessionError(Vi, IVI_ERROR_NULL_POINTER, "Parameter ErrorCode is VI_NULL.");
+        if (!ErrorCode) return RefuseNullPointer(Vi, "ErrorCode");
         LONG code = 0;
         HRESULT hr = E_FAIL;
         const ViStatus status = CallDriverForText<IIviDriverUtility>(

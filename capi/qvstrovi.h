@@ -185,6 +185,70 @@ ViStatus _VI_FUNC qvstrovi_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock)
 ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffer[], ViInt64* ReturnCount);
 ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer[], ViInt64* ReturnCount);
 
+/* Outputs as a whole. Index of GetChannelName is one-based, the name under the IVI-C buffer rule
+ * (as qvstrovi_GetAttributeViString). Result arrays: at most ValBufferSize elements are copied and
+ * ValActualSize receives their number; a negative size is refused with IVI_ERROR_INVALID_VALUE. */
+ViStatus _VI_FUNC qvstrovi_GetChannelName(ViSession Vi, ViInt32 Index, ViInt32 NameBufferSize, ViChar Name[]);
+ViStatus _VI_FUNC qvstrovi_TurnEnabledAll(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_Measure3(ViSession Vi, ViInt32 MeasurementType, ViInt32 ValBufferSize, ViReal64 Val[],
+                                    ViInt32* ValActualSize);
+ViStatus _VI_FUNC qvstrovi_MeasureAll2(ViSession Vi, ViInt32 ValBufferSize, ViReal64 Val[], ViInt32* ValActualSize);
+
+/* Output channels. ChannelName is a channel selector: names "OutputChannel1" up to the channel
+ * count, lists joined by ",", ranges such as "OutputChannel1-OutputChannel3". The Configure and
+ * Reset functions act on every channel named, in order, and stop at the first that fails (those
+ * before it keep their new settings); a selector naming no channel does nothing and returns 0. */
+ViStatus _VI_FUNC qvstrovi_ConfigureCurrentLimit(ViSession Vi, ViConstString ChannelName, ViInt32 Behavior,
+                                                 ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureOVP(ViSession Vi, ViConstString ChannelName, ViBoolean Enabled, ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureOutputRange(ViSession Vi, ViConstString ChannelName, ViInt32 RangeType,
+                                                ViReal64 Range);
+ViStatus _VI_FUNC qvstrovi_ConfigureOutputEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean Enabled);
+ViStatus _VI_FUNC qvstrovi_ConfigureTriggerSource(ViSession Vi, ViConstString ChannelName, ViInt32 Source);
+ViStatus _VI_FUNC qvstrovi_ConfigureTriggeredCurrentLimit(ViSession Vi, ViConstString ChannelName, ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureTriggeredVoltageLevel(ViSession Vi, ViConstString ChannelName, ViReal64 Level);
+ViStatus _VI_FUNC qvstrovi_ConfigureVoltageLevel(ViSession Vi, ViConstString ChannelName, ViReal64 Level);
+ViStatus _VI_FUNC qvstrovi_ResetOutputProtection(ViSession Vi, ViConstString ChannelName);
+ViStatus _VI_FUNC qvstrovi_ConfigureCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureOCP(ViSession Vi, ViConstString ChannelName, ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureOVP2(ViSession Vi, ViConstString ChannelName, ViReal64 Limit);
+ViStatus _VI_FUNC qvstrovi_ConfigureDelay(ViSession Vi, ViConstString ChannelName, ViReal64 On, ViReal64 Off);
+ViStatus _VI_FUNC qvstrovi_ResetOutputProtection2(ViSession Vi, ViConstString ChannelName);
+
+/* Queries and measurements read the first channel named (a range is badly formed; a selector
+ * naming no channel gives 0x80000000). A VI_NULL output is refused before the selector is looked
+ * at; outputs are written only when the status is not negative, booleans as 1 or 0. */
+ViStatus _VI_FUNC qvstrovi_Measure(ViSession Vi, ViConstString ChannelName, ViInt32 MeasurementType,
+                                   ViReal64* Measurement);
+ViStatus _VI_FUNC qvstrovi_QueryMaxCurrentLimit(ViSession Vi, ViConstString ChannelName, ViReal64 VoltageLevel,
+                                                ViReal64* MaxCurrentLimit);
+ViStatus _VI_FUNC qvstrovi_QueryMaxVoltageLevel(ViSession Vi, ViConstString ChannelName, ViReal64 CurrentLimit,
+                                                ViReal64* MaxVoltageLevel);
+ViStatus _VI_FUNC qvstrovi_QueryOutputState(ViSession Vi, ViConstString ChannelName, ViInt32 OutputState,
+                                            ViBoolean* InState);
+ViStatus _VI_FUNC qvstrovi_Measure2(ViSession Vi, ViConstString ChannelName, ViInt32 MeasurementType, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_QueryState(ViSession Vi, ViConstString ChannelName, ViInt32 OutputState, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_QueryCurrentLimitMinMax(ViSession Vi, ViConstString ChannelName, ViReal64* Min,
+                                                   ViReal64* Max);
+ViStatus _VI_FUNC qvstrovi_QueryVoltageLevelMinMax(ViSession Vi, ViConstString ChannelName, ViReal64* Min,
+                                                   ViReal64* Max);
+ViStatus _VI_FUNC qvstrovi_MeasureAll(ViSession Vi, ViConstString ChannelName, ViInt32 ValBufferSize, ViReal64 Val[],
+                                      ViInt32* ValActualSize);
+
+/* Triggering: the instruments have no trigger system, so each returns
+ * IVI_ERROR_FUNCTION_NOT_SUPPORTED. */
+ViStatus _VI_FUNC qvstrovi_Abort(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_Initiate(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_SendSoftwareTrigger(ViSession Vi);
+
+/* Output tracking. Channel holds ChannelCount channel numbers (VI_NULL: none given); a negative
+ * count is refused with IVI_ERROR_INVALID_VALUE. Result arrays as above. */
+ViStatus _VI_FUNC qvstrovi_SetBaseAncher(ViSession Vi);
+ViStatus _VI_FUNC qvstrovi_QueryTrackBase(ViSession Vi, ViInt32 ValBufferSize, ViReal64 Val[], ViInt32* ValActualSize);
+ViStatus _VI_FUNC qvstrovi_ConfigureTrackSync(ViSession Vi, ViBoolean Enable, ViInt32 ChannelCount, ViInt32 Channel[]);
+ViStatus _VI_FUNC qvstrovi_QueryTrackSync(ViSession Vi, ViInt32 ChannelCount, ViInt32 Channel[], ViInt32 ValBufferSize,
+                                          ViInt32 Val[], ViInt32* ValActualSize);
+
 /* Attributes by identifier. The selector names output channels for the channel attributes (a
  * range only when setting; a getter reads the first channel, a setter writes each in turn) and is
  * ignored by the others; it may be VI_NULL. */
@@ -210,6 +274,48 @@ ViStatus _VI_FUNC qvstrovi_SetAttributeViSession(ViSession Vi, ViConstString Rep
                                                  ViSession AttributeValue);
 ViStatus _VI_FUNC qvstrovi_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
                                                 ViConstString AttributeValue);
+
+/* The driver's own attributes by name: the attribute functions above with a fixed identifier.
+ * These take the output channels' selector, as the channel attributes do. */
+ViStatus _VI_FUNC qvstrovi_GetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetCurrentLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOcpLimit(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetVoltageLevel2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOvpLimit2(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetEnabled(ViSession Vi, ViConstString ChannelName, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOnDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOffDelay(ViSession Vi, ViConstString ChannelName, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputRise(ViSession Vi, ViConstString ChannelName, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputPriority(ViSession Vi, ViConstString ChannelName, ViInt32 Val);
+/* Outputs-wide and tracking attributes: no selector. */
+ViStatus _VI_FUNC qvstrovi_GetDelay(ViSession Vi, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetDelay(ViSession Vi, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputProtectionIsolate(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputProtectionIsolate(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetOutputProtectionWatchdog(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetOutputProtectionWatchdog(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetEnabled2(ViSession Vi, ViBoolean* Val);
+ViStatus _VI_FUNC qvstrovi_SetEnabled2(ViSession Vi, ViBoolean Val);
+ViStatus _VI_FUNC qvstrovi_GetAbsoluteCurrent(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetAbsoluteCurrent(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetAbsoluteVoltage(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetAbsoluteVoltage(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetBaseChannel(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetBaseChannel(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetTrackingMode(ViSession Vi, ViInt32* Val);
+ViStatus _VI_FUNC qvstrovi_SetTrackingMode(ViSession Vi, ViInt32 Val);
+ViStatus _VI_FUNC qvstrovi_GetRatioCurrent(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetRatioCurrent(ViSession Vi, ViReal64 Val);
+ViStatus _VI_FUNC qvstrovi_GetRatioVoltage(ViSession Vi, ViReal64* Val);
+ViStatus _VI_FUNC qvstrovi_SetRatioVoltage(ViSession Vi, ViReal64 Val);
 
 #ifdef __cplusplus
 }

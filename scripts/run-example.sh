@@ -19,28 +19,17 @@ echo "preparing the Wine prefix $prefix and registering the driver (the first ti
 bash "$root/scripts/wine-prefix.sh" up "$prefix" "$build/platform/ivicom/IviCom.tlb" "$build/bin/visacomsim.dll" \
   "$build/bin/qvstrovi.dll"
 
-portfile=$(mktemp)
-instrument=
+source "$root/scripts/qvsim.sh"
 cleanup() {
-  [ -n "$instrument" ] && kill "$instrument" 2>/dev/null || true
-  rm -f "$portfile"
+  qvsim_stop
   bash "$root/scripts/wine-prefix.sh" down "$prefix"
 }
 trap cleanup EXIT
 
 echo "starting the simulated instrument (VTX20-A3) on a free port"
-wine "$build/bin/qvsim.exe" 0 VTX20-A3 >"$portfile" 2>/dev/null </dev/null &
-instrument=$!
-port=
-for _ in $(seq 1 300); do
-  port=$(head -n 1 "$portfile" | tr -d '\r\n')
-  [ -n "$port" ] && break
-  kill -0 "$instrument" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
+if ! qvsim_start "$build/bin/qvsim.exe" VTX20-A3; then
   echo "the simulated instrument did not start" >&2
   exit 1
 fi
-echo "simulated instrument listening on 127.0.0.1:$port"
-wine "$build/bin/initialize_driver.exe" "$port"
+echo "simulated instrument listening on 127.0.0.1:$qvsim_port"
+wine "$build/bin/initialize_driver.exe" "$qvsim_port"

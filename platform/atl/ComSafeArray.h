@@ -17,6 +17,8 @@ public:
         if (m_array) ::SafeArrayDestroy(m_array);
     }
     SAFEARRAY* Get() const noexcept { return m_array; }
+    // For an out argument that hands over an array: the holder must be empty.
+    SAFEARRAY** GetSafeArrayPtr() noexcept { return &m_array; }
     SAFEARRAY* Detach() noexcept { return std::exchange(m_array, nullptr); }
     // Destroys the array held, if any, and takes ownership of another.
     void Attach(SAFEARRAY* owned) noexcept {

@@ -28,6 +28,16 @@ CNode* CreateFakeChannel() noexcept {
     return SUCCEEDED(atl::CComObject<FakeChannel>::CreateInstance(&object)) ? object : nullptr;
 }
 
+// The elements of a VT_I4 array, or nullopt for a null one.
+std::optional<std::vector<LONG>> Elements(SAFEARRAY** array) {
+    if (!array || !*array) return std::nullopt;
+    LONG upper = -1;
+    ::SafeArrayGetUBound(*array, 1, &upper);
+    std::vector<LONG> values(static_cast<std::size_t>(upper + 1));
+    for (LONG index = 0; index <= upper; ++index) ::SafeArrayGetElement(*array, &index, &values[index]);
+    return values;
+}
+
 const char* const* NoFixedNames() noexcept {
     static const char* const names[] = {""};
     return names;
@@ -67,6 +77,14 @@ HRESULT FakeChannel::IIviDCPwrOutput_put_Enabled(VARIANT_BOOL val) {
     return S_OK;
 }
 
+HRESULT FakeChannel::IQuorvelStroviOutputChannel_ConfigureDelay(DOUBLE On, DOUBLE Off) {
+    if (refuseWrites) return Refuse();
+    ++writes;
+    onDelay = On;
+    offDelay = Off;
+    return S_OK;
+}
+
 const CRepCapClassInfo* const* FakeDriver::GetRepCapTable() {
     static const CRepCapClassInfo channels = {QuorvelStroviOutputChannel::ClassName().c_str(), &CreateFakeChannel,
                                               &NoFixedNames};
@@ -103,6 +121,32 @@ HRESULT FakeDriver::IQuorvelStroviOutputs_get_Delay(VARIANT_BOOL* val) {
 HRESULT FakeDriver::IQuorvelStroviOutputs_put_Delay(VARIANT_BOOL val) {
     delay = val;
     return S_OK;
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputs_MeasureAll(SAFEARRAY** val) {
+    ++calls;
+    if (resultArray.Get()) ::SafeArrayCopy(resultArray.Get(), val);
+    return refuseCalls ? Refuse() : S_OK;
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputsTracking_QueryTrackBase(SAFEARRAY** val) {
+    return IQuorvelStroviOutputs_MeasureAll(val);
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputsTracking_SetBaseAncher() {
+    ++calls;
+    return refuseCalls ? Refuse() : S_OK;
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputsTracking_QueryTrackSync(SAFEARRAY** Channel, SAFEARRAY** val) {
+    receivedChannels = Elements(Channel);
+    return IQuorvelStroviOutputs_MeasureAll(val);
+}
+
+HRESULT FakeDriver::IQuorvelStroviOutputsTracking_ConfigureTrackSync(VARIANT_BOOL Enable, SAFEARRAY** Channel) {
+    receivedChannels = Elements(Channel);
+    receivedEnable = Enable;
+    return IQuorvelStroviOutputsTracking_SetBaseAncher();
 }
 
 FakeDriverObject::FakeDriverObject(const std::vector<std::string>& channelNames) {
