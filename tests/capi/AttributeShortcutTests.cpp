@@ -100,50 +100,48 @@ struct Row {
     bool channels;  // the selector names output channels
     double first;
     double second;
-    bool onInstrument;  // false: in simulation only, where the driver's cache answers
 };
 
 const Row Rows[] = {
     {"CurrentLimit2", Pair(qvstrovi_GetCurrentLimit2, qvstrovi_SetCurrentLimit2),
-     ChannelProperty(&Channel::get_CurrentLimit), true, 1.25, 2.5, true},
+     ChannelProperty(&Channel::get_CurrentLimit), true, 1.25, 2.5},
     {"OcpLimit", Pair(qvstrovi_GetOcpLimit, qvstrovi_SetOcpLimit), ChannelProperty(&Channel::get_OCPLimit), true, 3,
-     4, true},
+     4},
     {"VoltageLevel2", Pair(qvstrovi_GetVoltageLevel2, qvstrovi_SetVoltageLevel2),
-     ChannelProperty(&Channel::get_VoltageLevel), true, 5, 7.5, true},
+     ChannelProperty(&Channel::get_VoltageLevel), true, 5, 7.5},
     {"OvpLimit2", Pair(qvstrovi_GetOvpLimit2, qvstrovi_SetOvpLimit2), ChannelProperty(&Channel::get_OVPLimit), true,
-     15, 18, true},
-    {"Enabled", Pair(qvstrovi_GetEnabled, qvstrovi_SetEnabled), ChannelProperty(&Channel::get_Enabled), true, 1, 0,
-     true},
+     15, 18},
+    {"Enabled", Pair(qvstrovi_GetEnabled, qvstrovi_SetEnabled), ChannelProperty(&Channel::get_Enabled), true, 1, 0},
     {"OnDelay", Pair(qvstrovi_GetOnDelay, qvstrovi_SetOnDelay), ChannelProperty(&Channel::get_OnDelay), true, 0.25,
-     0.5, true},
+     0.5},
     {"OffDelay", Pair(qvstrovi_GetOffDelay, qvstrovi_SetOffDelay), ChannelProperty(&Channel::get_OffDelay), true,
-     0.125, 0.75, true},
+     0.125, 0.75},
     {"OutputRise", Pair(qvstrovi_GetOutputRise, qvstrovi_SetOutputRise), ChannelProperty(&Channel::get_OutputRise),
-     true, QuorvelStroviOutputRiseSlow, QuorvelStroviOutputRiseFast, true},
+     true, QuorvelStroviOutputRiseSlow, QuorvelStroviOutputRiseFast},
     {"OutputPriority", Pair(qvstrovi_GetOutputPriority, qvstrovi_SetOutputPriority),
      ChannelProperty(&Channel::get_OutputPriority), true, QuorvelStroviOutputPriorityConstantVoltage,
-     QuorvelStroviOutputPriorityConstantCurrent, true},
-    {"Delay", Pair(qvstrovi_GetDelay, qvstrovi_SetDelay), DriverProperty(&Outputs::get_Delay), false, 1, 0, true},
+     QuorvelStroviOutputPriorityConstantCurrent},
+    {"Delay", Pair(qvstrovi_GetDelay, qvstrovi_SetDelay), DriverProperty(&Outputs::get_Delay), false, 1, 0},
     {"OutputProtectionIsolate", Pair(qvstrovi_GetOutputProtectionIsolate, qvstrovi_SetOutputProtectionIsolate),
      DriverProperty(&Outputs::get_OutputProtectionIsolate), false, QuorvelStroviOutputProtectionIsolateSelf,
-     QuorvelStroviOutputProtectionIsolateAll, true},
+     QuorvelStroviOutputProtectionIsolateAll},
     {"OutputProtectionWatchdog", Pair(qvstrovi_GetOutputProtectionWatchdog, qvstrovi_SetOutputProtectionWatchdog),
-     DriverProperty(&Outputs::get_OutputProtectionWatchdog), false, 5, 0, true},
+     DriverProperty(&Outputs::get_OutputProtectionWatchdog), false, 5, 0},
     {"Enabled2", Pair(qvstrovi_GetEnabled2, qvstrovi_SetEnabled2), DriverProperty(&Tracking::get_Enabled), false, 0,
-     1, false},
+     1},
     {"AbsoluteCurrent", Pair(qvstrovi_GetAbsoluteCurrent, qvstrovi_SetAbsoluteCurrent),
-     DriverProperty(&Tracking::get_AbsoluteCurrent), false, 0.5, 0.25, false},
+     DriverProperty(&Tracking::get_AbsoluteCurrent), false, 0.5, 0.25},
     {"AbsoluteVoltage", Pair(qvstrovi_GetAbsoluteVoltage, qvstrovi_SetAbsoluteVoltage),
-     DriverProperty(&Tracking::get_AbsoluteVoltage), false, 1.5, 2, false},
+     DriverProperty(&Tracking::get_AbsoluteVoltage), false, 1.5, 2},
     {"BaseChannel", Pair(qvstrovi_GetBaseChannel, qvstrovi_SetBaseChannel), DriverProperty(&Tracking::get_BaseChannel),
-     false, 2, 3, false},
+     false, 2, 3},
     {"TrackingMode", Pair(qvstrovi_GetTrackingMode, qvstrovi_SetTrackingMode),
      DriverProperty(&Tracking::get_TrackingMode), false, QuorvelStroviTrackingModeRatio,
-     QuorvelStroviTrackingModeAbsolute, false},
+     QuorvelStroviTrackingModeAbsolute},
     {"RatioCurrent", Pair(qvstrovi_GetRatioCurrent, qvstrovi_SetRatioCurrent),
-     DriverProperty(&Tracking::get_RatioCurrent), false, 0.5, 0.75, false},
+     DriverProperty(&Tracking::get_RatioCurrent), false, 0.5, 0.75},
     {"RatioVoltage", Pair(qvstrovi_GetRatioVoltage, qvstrovi_SetRatioVoltage),
-     DriverProperty(&Tracking::get_RatioVoltage), false, 2, 1.5, false},
+     DriverProperty(&Tracking::get_RatioVoltage), false, 2, 1.5},
 };
 
 class AttributeShortcutTest : public ::testing::TestWithParam<bool> {
@@ -190,7 +188,7 @@ TEST_P(AttributeShortcutTest, ChannelShortcutsWriteEveryListedChannelAndReadTheF
 
 TEST_P(AttributeShortcutTest, SessionShortcutsSetAndReadTheirProperty) {
     for (const Row& row : Rows) {
-        if (row.channels || !(Simulated() || row.onInstrument)) continue;
+        if (row.channels) continue;
         SCOPED_TRACE(row.name);
         for (const double expected : {row.first, row.second}) {
             ASSERT_EQ(VI_SUCCESS, row.shortcut.set(vi, VI_NULL, expected));
