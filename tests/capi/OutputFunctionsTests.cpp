@@ -294,6 +294,48 @@ TEST_F(OutputFunctionsTest, AllOutputsOn) {
     for (int channel = 1; channel <= 4; ++channel) EXPECT_TRUE(instrument.Output(channel).enabled) << channel;
 }
 
+// The tracking functions reach the instrument with the caller's channel numbers in their order; a
+// list the model cannot take is refused before anything is sent.
+TEST_F(OutputFunctionsTest, TrackingBaseAndSynchronisation) {
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureVoltageLevel(vi, "OutputChannel2", 5));
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureCurrentLimit2(vi, "OutputChannel2", 1.5));
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_SetBaseChannel(vi, 2));
+    TakeReceived(3);
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_SetBaseAncher(vi));
+    ViReal64 base[3] = {-1, -1, -1};
+    ViInt32 actual = -7;
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_QueryTrackBase(vi, 3, base, &actual));
+    EXPECT_EQ(2, actual);
+    EXPECT_EQ(5, base[0]);
+    EXPECT_EQ(1.5, base[1]);
+    EXPECT_EQ(-1, base[2]);
+    EXPECT_EQ((std::vector<std::string>{"TRAC:BASE:ANCH\n", "TRAC:BASE?\n"}), TakeReceived(2));
+
+    // Any non-zero ViBoolean switches synchronisation on.
+    ViInt32 on[] = {4, 1};
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_ConfigureTrackSync(vi, 2, 2, on));
+    EXPECT_EQ((std::vector<std::string>{"TRAC:SYNC ON,(@4,1)\n"}), TakeReceived(1));
+    ViInt32 asked[] = {1, 3, 4};
+    ViInt32 synced[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_QueryTrackSync(vi, 3, asked, 4, synced, &actual));
+    EXPECT_EQ(4, actual);
+    EXPECT_EQ((std::vector<ViInt32>{1, 0, 0, 1}), std::vector<ViInt32>(synced, synced + 4));
+    EXPECT_EQ((std::vector<std::string>{"TRAC:SYNC? (@1:4)\n"}), TakeReceived(1));
+    ViInt32 off[] = {1};
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_ConfigureTrackSync(vi, VI_FALSE, 1, off));
+    EXPECT_EQ((std::vector<std::string>{"TRAC:SYNC OFF,(@1)\n"}), TakeReceived(1));
+
+    ViInt32 lacking[] = {2, 5};
+    EXPECT_EQ(S(0xBFFA0010), qvstrovi_ConfigureTrackSync(vi, VI_TRUE, 2, lacking));
+    EXPECT_NE(std::string::npos, ErrorOf(vi).text.find("Channel")) << ErrorOf(vi).text;
+    ViInt32 five[] = {1, 2, 3, 4, 1};
+    actual = -7;
+    EXPECT_EQ(S(0xBFFA0010), qvstrovi_QueryTrackSync(vi, 5, five, 4, synced, &actual));
+    EXPECT_EQ(-7, actual);
+    EXPECT_LT(qvstrovi_ConfigureTrackSync(vi, VI_TRUE, 2, nullptr), 0);
+    EXPECT_TRUE(TakeReceivedAfterAPause().empty());
+}
+
 // In simulation the settings go to the attribute cache and nothing that needs the instrument
 // answers.
 TEST_F(OutputFunctionsTest, SimulatedSession) {
