@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,9 +57,13 @@ HRESULT CIoSession::WriteBlockNoPoll(const T* data, long count, bool flush, long
     }
     if (!data && count > 0) return m_errorReporter ? m_errorReporter->ReportNullPointer("pData", "") : E_POINTER;
     CTimeoutGuard guard(*this, timeout);
-    const std::string digits = std::to_string(byteCount);
-    const std::string header = "#" + std::to_string(digits.size()) + digits;
-    HRESULT hr = m_buffer->Write(header.data(), static_cast<long>(header.size()), nullptr, false);
+    // At most nine digits, so the digit count is one character.
+    char header[2 + 9];
+    char* const digits = header + 2;
+    char* const digitsEnd = std::to_chars(digits, header + sizeof header, byteCount).ptr;
+    header[0] = '#';
+    header[1] = static_cast<char>('0' + (digitsEnd - digits));
+    HRESULT hr = m_buffer->Write(header, static_cast<long>(digitsEnd - header), nullptr, false);
     if (FAILED(hr)) return hr;
 
     auto shortWrite = [&](long long sent) {
