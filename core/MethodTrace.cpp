@@ -154,6 +154,11 @@ void CMethodTrace::WriteArrayParameter(SAFEARRAY* array) {
     if (FAILED(::SafeArrayGetVartype(array, &type))) return;
     m_writer->WriteAttribute("DataType", DataTypeName(type, true));
     if (dimensions != 1 || !m_writer->IsTraceArray()) return;
+    // An element is copied into the value part of a VARIANT, which holds no more than a 64-bit
+    // scalar, a string or an interface pointer; wider elements (records, decimals) cannot be read
+    // there without overrunning it, so the caller's array shows no elements then.
+    if (type != VT_VARIANT && ((array->fFeatures & FADF_RECORD) || ::SafeArrayGetElemsize(array) > sizeof(LONGLONG)))
+        return;
     const long count = static_cast<long>(array->rgsabound[0].cElements);
     for (long index = 0; index < count && index < m_writer->GetTraceArraySizeMax(); ++index) {
         atl::CComVariant element;

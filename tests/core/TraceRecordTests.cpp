@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <oaidl.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include "ComBSTR.h"
@@ -186,6 +187,56 @@ TEST_F(TraceRecordTest, ArraysShowTheirShapeAndTheirFirstElementsOnlyWithTraceAr
         Finish());
     ::SafeArrayDestroy(four);
     ::SafeArrayDestroy(grid);
+}
+
+// Records of 64 bytes: the array service copies a whole record into whatever the reader passes.
+class WideRecordInfo : public IRecordInfo {
+public:
+    static constexpr ULONG Size = 64;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_IRecordInfo) return *object = nullptr, E_NOINTERFACE;
+        *object = this;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE RecordInit(PVOID record) override { return std::memset(record, 0, Size), S_OK; }
+    HRESULT STDMETHODCALLTYPE RecordClear(PVOID) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RecordCopy(PVOID from, PVOID to) override { return std::memcpy(to, from, Size), S_OK; }
+    HRESULT STDMETHODCALLTYPE GetGuid(GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetName(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSize(ULONG* size) override { return *size = Size, S_OK; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetField(PVOID, LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFieldNoCopy(PVOID, LPCOLESTR, VARIANT*, PVOID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PutField(ULONG, PVOID, LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PutFieldNoCopy(ULONG, PVOID, LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFieldNames(ULONG*, BSTR*) override { return E_NOTIMPL; }
+    BOOL STDMETHODCALLTYPE IsMatchingType(IRecordInfo*) override { return FALSE; }
+    PVOID STDMETHODCALLTYPE RecordCreate() override { return nullptr; }
+    HRESULT STDMETHODCALLTYPE RecordCreateCopy(PVOID, PVOID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RecordDestroy(PVOID) override { return S_OK; }
+};
+
+// A caller may hand any array to an input parameter: elements wider than a VARIANT's value are
+// not read into one.
+TEST_F(TraceRecordTest, ArraysOfWideElementsShowNoElements) {
+    WideRecordInfo records;
+    SAFEARRAYBOUND bound = {2, 0};
+    SAFEARRAY* wide = ::SafeArrayCreateEx(VT_RECORD, 1, &bound, &records);
+    ASSERT_TRUE(wide);
+    std::memset(wide->pvData, 0x7F, 2 * WideRecordInfo::Size);
+    writer.SetTraceArray(true);
+    {
+        HRESULT result = S_OK;
+        CMethodTrace trace(&writer, "IQuorvelStroviOutputsTracking", "ConfigureTrackSync", &result,
+                           Params(new CTraceParameter("*Channel", wide)));
+    }
+    const std::string text = Finish();
+    EXPECT_NE(std::string::npos, text.find("Name=\"*Channel\" Direction=\"In\" NumDims=\"1\" DimSizes=\"2\""))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("<Element")) << text;
+    ::SafeArrayDestroy(wide);
 }
 
 TEST_F(TraceRecordTest, ANullArrayAndACallMadeDuringAnotherAreRecordedInPlace) {
