@@ -12,7 +12,8 @@ LONG CopyElements(SAFEARRAY* array, LONG size, void* values, VARTYPE type) noexc
         return -1;
     }
     const std::size_t elementSize = ::SafeArrayGetElemsize(array);
-    const LONG copied = std::min<LONG>(upper - lower + 1, size);
+    // Bounds far apart overflow a LONG when subtracted.
+    const auto copied = static_cast<LONG>(std::min<LONGLONG>(static_cast<LONGLONG>(upper) - lower + 1, size));
     if (copied > 0) {
         atl::CSafeArrayDataAccess access(array);
         if (FAILED(access.Result())) return -1;

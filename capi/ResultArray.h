@@ -18,7 +18,7 @@ LONG CopyElements(SAFEARRAY* array, LONG size, void* values, VARTYPE type) noexc
 
 // The element type of the COM arrays that C arrays of the element receive.
 template <class Element>
-constexpr VARTYPE ElementVarType() noexcept {
+constexpr VARTYPE ResultElementVarType() noexcept {
     static_assert(std::is_same_v<Element, ViReal64> || std::is_same_v<Element, ViInt32>);
     return std::is_same_v<Element, ViReal64> ? VT_R8 : VT_I4;
 }
@@ -33,7 +33,7 @@ ViStatus CopyResultArray(ViStatus status, SAFEARRAY* returned, ViInt32 size, Ele
     if (!values) return CopyOutFailed(status);
     *actualSize = 0;
     if (!returned) return status;
-    const LONG copied = CopyElements(returned, size, values, ElementVarType<Element>());
+    const LONG copied = CopyElements(returned, size, values, ResultElementVarType<Element>());
     if (copied < 0) return CopyOutFailed(status);
     *actualSize = copied;
     return status;
