@@ -50,6 +50,8 @@ private:
     unsigned m_groupCount = 0;
     std::vector<const char*> m_slots;
     std::vector<Frame> m_stack;
+    // One row of bits per position from where the match began: the states already tried there.
+    std::vector<std::uint64_t> m_visited;
 };
 
 }  // namespace atl
