@@ -11,12 +11,18 @@
 
 namespace {
 
+// Literal text in runs up to each line feed, which goes alone with flush set; "%%" is one "%".
 HRESULT WriteLiteral(IIoBuffer& sink, const FormatItem& item) {
-    for (std::int32_t i = 0; i < item.length; ++i) {
-        const char c = item.start[i];
-        if (c == '%' && i > 0 && item.start[i - 1] == '%') continue;
-        const HRESULT hr = sink.WriteChar(c, c == '\n');
+    const std::string_view text = item.length == 2 && item.start[0] == '%' ? std::string_view("%")
+                                                                            : std::string_view(item.start, item.length);
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t lineFeed = std::min(text.find('\n', begin), text.size());
+        HRESULT hr = sink.WriteChars(text.data() + begin, static_cast<long>(lineFeed - begin));
         if (FAILED(hr)) return hr;
+        if (lineFeed == text.size()) break;
+        hr = sink.WriteChar('\n', true);
+        if (FAILED(hr)) return hr;
+        begin = lineFeed + 1;
     }
     return S_OK;
 }
