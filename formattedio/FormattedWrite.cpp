@@ -1,6 +1,8 @@
 #include "formattedio/FormattedWrite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 #include "formattedio/CompiledFormat.h"
@@ -75,6 +77,12 @@ HRESULT WriteItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& 
 HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_view format, CFormatArguments& args) {
     if (!sink) return E_INVALIDARG;
     if (format.empty()) return S_OK;
+    // Text without a conversion or a line feed is one run, written as it stands without looking
+    // up its compiled form.
+    if (format.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+        format.find_first_of("%\n") == std::string_view::npos) {
+        return sink->WriteChars(format.data(), static_cast<long>(format.size()));
+    }
     // The compiled form holds its own copy of the text, so the format may be the sink's target.
     CompiledFormatPtr compiled;
     HRESULT hr = CompileWriteFormat(format, compiled);
