@@ -1,5 +1,6 @@
 #include "PatternMatcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -451,16 +452,27 @@ bool CPatternMatcher::Match(const char* begin, const char* end, CPatternMatch& m
     static const char nothing = '\0';
     if (!begin) begin = end = &nothing;
     match.m_groupCount = m_groupCount;
-    match.m_visited.clear();
+    match.m_remembering = false;
+    match.m_budget = 64 * (static_cast<std::size_t>(end - begin) + 1) + 16 * m_program.size();
+    Outcome outcome = Search(begin, end, match);
+    if (outcome == Outcome::OverBudget) {
+        match.m_remembering = true;
+        match.m_visited.clear();
+        outcome = Search(begin, end, match);
+    }
+    return outcome == Outcome::Matched;
+}
+
+CPatternMatcher::Outcome CPatternMatcher::Search(const char* begin, const char* end, CPatternMatch& match) const {
     for (const char* start = begin;; ++start) {
-        if (Run(begin, start, end, match)) return true;
-        if (m_anchored || start == end) return false;
+        const Outcome outcome = Run(begin, start, end, match);
+        if (outcome != Outcome::Failed || m_anchored || start == end) return outcome;
     }
 }
 
 bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const char* position,
                                  CPatternMatch& match) const {
-    if (memo == NoMemo) return true;
+    if (memo == NoMemo || !match.m_remembering) return true;
     const std::size_t row = static_cast<std::size_t>(position - origin);
     std::vector<std::uint64_t>& visited = match.m_visited;
     // Rows are cleared as the match first reaches them, so a short match of a long input pays
@@ -473,7 +485,8 @@ bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const c
     return true;
 }
 
-bool CPatternMatcher::Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const {
+CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* start, const char* end,
+                                               CPatternMatch& match) const {
     using Frame = CPatternMatch::Frame;
     std::vector<const char*>& slots = match.m_slots;
     std::vector<Frame>& stack = match.m_stack;
@@ -483,6 +496,7 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
     std::uint32_t pc = 0;
     const char* position = start;
     for (;;) {
+        if (!match.m_remembering && match.m_budget-- == 0) return Outcome::OverBudget;
         const Instruction& instruction = m_program[pc];
         const bool repetition = instruction.op == Op::Repeat || instruction.op == Op::LazyRepeat;
         // A join already tried at this position can only fail again.
@@ -512,6 +526,7 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
                 }
                 const char* stop = least;
                 while (stop != end && InSet(instruction.x, *stop) && FirstVisit(instruction.memo, origin, stop + 1, match)) ++stop;
+                if (!match.m_remembering) match.m_budget -= std::min(match.m_budget, static_cast<std::size_t>(stop - least));
                 if (stop > least) stack.push_back(Frame{Frame::Kind::Repeat, pc + 1, least, stop});
                 position = stop;
                 ++pc;
@@ -563,14 +578,14 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
             case Op::Match:
                 match.m_begin = start;
                 match.m_end = position;
-                return true;
+                return Outcome::Matched;
             }
         }
         if (!failed) continue;
 
         // Back to the latest choice, undoing the slot writes made after it.
         for (;;) {
-            if (stack.empty()) return false;
+            if (stack.empty()) return Outcome::Failed;
             Frame& frame = stack.back();
             if (frame.kind == Frame::Kind::Restore) {
                 slots[frame.index] = frame.extra;

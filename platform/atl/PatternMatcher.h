@@ -27,13 +27,14 @@
 // many characters it runs over, and so does a lazy one; a repetition of something that can match
 // empty stops when an iteration consumes nothing; a choice skips a branch that cannot begin with
 // the next character.
-// Each place where paths join (a branch's target, the rest after a repetition, a repetition of one
-// character at the count it has reached) is tried at most once per position in one Match: what
-// follows it depends only on the position, so a second arrival can only fail again. That keeps a
-// match linear in the input's length times the pattern's size, where overlapping repetitions such
-// as "0*\z" would otherwise try every split of a long run. Inside a repetition of something that
-// can match empty, what follows also depends on where the iteration began, so those places are
-// tried as often as they are reached.
+// A search that takes more steps than a small multiple of the input's length starts again and then
+// tries each place where paths join (a branch's target, the rest after a repetition, a repetition
+// of one character at the count it has reached) at most once per position: what follows such a
+// place depends only on the position, so a second arrival can only fail again. That keeps a match
+// linear in the input's length times the pattern's size, where overlapping repetitions such as
+// "0*\z" would otherwise try every split of a long run, while common matches never pay for the
+// record. Inside a repetition of something that can match empty, what follows also depends on
+// where the iteration began, so those places are tried as often as they are reached.
 // A compiled matcher is only read by Match, so threads may share it.
 #include <array>
 #include <cstddef>
@@ -92,8 +93,10 @@ private:
 
     class Compiler;
 
-    bool Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
-    // Marks the state; false when it was tried at this position already.
+    enum class Outcome { Matched, Failed, OverBudget };
+    Outcome Search(const char* begin, const char* end, CPatternMatch& match) const;
+    Outcome Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
+    // Marks the place while the search records them; false when it was tried at this position.
     bool FirstVisit(std::uint32_t memo, const char* origin, const char* position, CPatternMatch& match) const;
     bool CanStart(std::uint32_t guard, const char* position, const char* end) const noexcept {
         return guard == NoGuard || (position != end && InSet(guard, *position));
