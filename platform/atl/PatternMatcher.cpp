@@ -452,6 +452,7 @@ bool CPatternMatcher::Match(const char* begin, const char* end, CPatternMatch& m
     static const char nothing = '\0';
     if (!begin) begin = end = &nothing;
     match.m_groupCount = m_groupCount;
+    // Without the record first; past a budget linear in the input, again with it.
     match.m_remembering = false;
     match.m_budget = 64 * (static_cast<std::size_t>(end - begin) + 1) + 16 * m_program.size();
     Outcome outcome = Search(begin, end, match);
@@ -475,8 +476,8 @@ bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const c
     if (memo == NoMemo || !match.m_remembering) return true;
     const std::size_t row = static_cast<std::size_t>(position - origin);
     std::vector<std::uint64_t>& visited = match.m_visited;
-    // Rows are cleared as the match first reaches them, so a short match of a long input pays
-    // only for what it looked at.
+    // Rows are cleared as the search first reaches them, so a short match of a long input pays
+    // only for the part it looked at.
     if (visited.size() <= row * m_memoWords + memo / 64) visited.resize((row + 1) * m_memoWords);
     std::uint64_t& word = visited[row * m_memoWords + memo / 64];
     const std::uint64_t bit = std::uint64_t{1} << (memo % 64);

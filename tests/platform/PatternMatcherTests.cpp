@@ -158,6 +158,7 @@ TEST(PatternMatcherTest, LongRunsThatRepetitionsShare) {
         {"^{0*}\\zx", zeros + "x", length + 1, length - 1},
         {"^{\\b*[-+0 ]*}\\z$", zeros, length, length - 1},
         {"^{0*?}0*1", zeros, std::nullopt},
+        {"^(0*0*1)|{0+}$", zeros, length, length},  // the second alternative, after the first failed
         {"{[^,=]+=[^,=]+}", letters, std::nullopt},
         {"{[^,=]+=[^,=]+}", letters + "=b", length + 2, length + 2},
         {"{[^,=]+=[^,=]+}", "=" + letters + ",", std::nullopt},
