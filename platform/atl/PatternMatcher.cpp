@@ -453,27 +453,26 @@ bool CPatternMatcher::Match(const char* begin, const char* end, CPatternMatch& m
     if (!begin) begin = end = &nothing;
     match.m_groupCount = m_groupCount;
     // Without the record first; past a budget linear in the input, again with it.
-    match.m_remembering = false;
     match.m_budget = 64 * (static_cast<std::size_t>(end - begin) + 1) + 16 * m_program.size();
-    Outcome outcome = Search(begin, end, match);
+    Outcome outcome = Search<false>(begin, end, match);
     if (outcome == Outcome::OverBudget) {
-        match.m_remembering = true;
         match.m_visited.clear();
-        outcome = Search(begin, end, match);
+        outcome = Search<true>(begin, end, match);
     }
     return outcome == Outcome::Matched;
 }
 
+template <bool Remember>
 CPatternMatcher::Outcome CPatternMatcher::Search(const char* begin, const char* end, CPatternMatch& match) const {
     for (const char* start = begin;; ++start) {
-        const Outcome outcome = Run(begin, start, end, match);
+        const Outcome outcome = Run<Remember>(begin, start, end, match);
         if (outcome != Outcome::Failed || m_anchored || start == end) return outcome;
     }
 }
 
 bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const char* position,
                                  CPatternMatch& match) const {
-    if (memo == NoMemo || !match.m_remembering) return true;
+    if (memo == NoMemo) return true;
     const std::size_t row = static_cast<std::size_t>(position - origin);
     std::vector<std::uint64_t>& visited = match.m_visited;
     // Rows are cleared as the search first reaches them, so a short match of a long input pays
@@ -486,8 +485,16 @@ bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const c
     return true;
 }
 
+template <bool Remember>
 CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* start, const char* end,
                                                CPatternMatch& match) const {
+    const auto firstVisit = [&](std::uint32_t memo, const char* position) {
+        if constexpr (Remember) {
+            return FirstVisit(memo, origin, position, match);
+        } else {
+            return true;
+        }
+    };
     using Frame = CPatternMatch::Frame;
     std::vector<const char*>& slots = match.m_slots;
     std::vector<Frame>& stack = match.m_stack;
@@ -496,12 +503,16 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
 
     std::uint32_t pc = 0;
     const char* position = start;
+    // Counted in a local, which the compiler can keep in a register.
+    std::size_t budget = match.m_budget;
     for (;;) {
-        if (!match.m_remembering && match.m_budget-- == 0) return Outcome::OverBudget;
+        if constexpr (!Remember) {
+            if (budget-- == 0) return Outcome::OverBudget;
+        }
         const Instruction& instruction = m_program[pc];
         const bool repetition = instruction.op == Op::Repeat || instruction.op == Op::LazyRepeat;
         // A join already tried at this position can only fail again.
-        bool failed = !repetition && !FirstVisit(instruction.memo, origin, position, match);
+        bool failed = !repetition && !firstVisit(instruction.memo, position);
         if (!failed) {
             switch (instruction.op) {
             case Op::Set:
@@ -521,13 +532,13 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
                     failed = true;
                     break;
                 }
-                if (!FirstVisit(instruction.memo, origin, least, match)) {
+                if (!firstVisit(instruction.memo, least)) {
                     failed = true;
                     break;
                 }
                 const char* stop = least;
-                while (stop != end && InSet(instruction.x, *stop) && FirstVisit(instruction.memo, origin, stop + 1, match)) ++stop;
-                if (!match.m_remembering) match.m_budget -= std::min(match.m_budget, static_cast<std::size_t>(stop - least));
+                while (stop != end && InSet(instruction.x, *stop) && firstVisit(instruction.memo, stop + 1)) ++stop;
+                if constexpr (!Remember) budget -= std::min(budget, static_cast<std::size_t>(stop - least));
                 if (stop > least) stack.push_back(Frame{Frame::Kind::Repeat, pc + 1, least, stop});
                 position = stop;
                 ++pc;
@@ -541,7 +552,7 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
                     }
                     ++position;
                 }
-                if (!FirstVisit(instruction.memo, origin, position, match)) {
+                if (!firstVisit(instruction.memo, position)) {
                     failed = true;
                     break;
                 }
@@ -579,6 +590,7 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
             case Op::Match:
                 match.m_begin = start;
                 match.m_end = position;
+                match.m_budget = budget;
                 return Outcome::Matched;
             }
         }
@@ -586,7 +598,10 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
 
         // Back to the latest choice, undoing the slot writes made after it.
         for (;;) {
-            if (stack.empty()) return Outcome::Failed;
+            if (stack.empty()) {
+                match.m_budget = budget;
+                return Outcome::Failed;
+            }
             Frame& frame = stack.back();
             if (frame.kind == Frame::Kind::Restore) {
                 slots[frame.index] = frame.extra;
@@ -597,7 +612,7 @@ CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* st
                 // One more character when the next one belongs to the repetition's set.
                 const char* next = frame.position;
                 const Instruction& repeat = m_program[frame.index - 1];
-                if (next == end || !InSet(repeat.x, *next) || !FirstVisit(repeat.memo, origin, next + 1, match)) {
+                if (next == end || !InSet(repeat.x, *next) || !firstVisit(repeat.memo, next + 1)) {
                     stack.pop_back();
                     continue;
                 }

@@ -94,9 +94,12 @@ private:
     class Compiler;
 
     enum class Outcome { Matched, Failed, OverBudget };
+    // Remember: whether the places tried are recorded; a search without the record counts its steps.
+    template <bool Remember>
     Outcome Search(const char* begin, const char* end, CPatternMatch& match) const;
+    template <bool Remember>
     Outcome Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
-    // Marks the place while the search records them; false when it was tried at this position.
+    // Marks the place; false when it was tried at this position.
     bool FirstVisit(std::uint32_t memo, const char* origin, const char* position, CPatternMatch& match) const;
     bool CanStart(std::uint32_t guard, const char* position, const char* end) const noexcept {
         return guard == NoGuard || (position != end && InSet(guard, *position));
