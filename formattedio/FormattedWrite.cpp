@@ -1,6 +1,8 @@
 #include "formattedio/FormattedWrite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 #include "formattedio/CompiledFormat.h"
@@ -11,12 +13,18 @@
 
 namespace {
 
+// Literal text in runs up to each line feed, which goes alone with flush set; "%%" is one "%".
 HRESULT WriteLiteral(IIoBuffer& sink, const FormatItem& item) {
-    for (std::int32_t i = 0; i < item.length; ++i) {
-        const char c = item.start[i];
-        if (c == '%' && i > 0 && item.start[i - 1] == '%') continue;
-        const HRESULT hr = sink.WriteChar(c, c == '\n');
+    const std::string_view text = item.length == 2 && item.start[0] == '%' ? std::string_view("%")
+                                                                            : std::string_view(item.start, item.length);
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t lineFeed = std::min(text.find('\n', begin), text.size());
+        HRESULT hr = sink.WriteChars(text.data() + begin, static_cast<long>(lineFeed - begin));
         if (FAILED(hr)) return hr;
+        if (lineFeed == text.size()) break;
+        hr = sink.WriteChar('\n', true);
+        if (FAILED(hr)) return hr;
+        begin = lineFeed + 1;
     }
     return S_OK;
 }
@@ -69,6 +77,12 @@ HRESULT WriteItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& 
 HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_view format, CFormatArguments& args) {
     if (!sink) return E_INVALIDARG;
     if (format.empty()) return S_OK;
+    // Text without a conversion or a line feed is one run, written as it stands without looking
+    // up its compiled form.
+    if (format.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+        format.find_first_of("%\n") == std::string_view::npos) {
+        return sink->WriteChars(format.data(), static_cast<long>(format.size()));
+    }
     // The compiled form holds its own copy of the text, so the format may be the sink's target.
     CompiledFormatPtr compiled;
     HRESULT hr = CompileWriteFormat(format, compiled);

@@ -1,9 +1,10 @@
 #pragma once
 // The printf-style formatted write: cuts the format into pieces with the write grammar (all of
-// them before anything is written), writes literal text byte by byte with WriteChar, a line feed
-// with flush set (so a session's buffer sends the message with END there) and "%%" as one "%",
-// and hands every conversion to its dispatcher, which takes its arguments from the cursor. The
-// cursor is left after the last argument taken, so a query can go on taking its read targets.
+// them before anything is written), writes literal text in runs with WriteChars, a line feed
+// alone by WriteChar with flush set (so a session's buffer sends the message with END there) and
+// "%%" as one "%", and hands every conversion to its dispatcher, which takes its arguments from
+// the cursor. The cursor is left after the last argument taken, so a query can go on taking its
+// read targets.
 //
 // Result: E_INVALIDARG for a null sink; S_OK without touching the sink for an empty format; the
 // tokeniser's failure (E_UNEXPECTED for a piece that matches no conversion) with nothing written

@@ -102,7 +102,8 @@ HRESULT WriteNumberList(IIoBuffer& sink, std::string_view specifier, CFormatArgu
     ListArgument<T> list;
     const HRESULT hr = TakeListArgument(specifier, args, list);
     if (FAILED(hr)) return hr;
-    return WriteListElements(sink, list, [&](T value) { return WriteScalarValue<T>(sink, list.spec, value); });
+    const CScalarWriter<T> writer(list.spec);
+    return WriteListElements(sink, list, [&](T value) { return writer.Write(sink, value); });
 }
 
 template <class T>

@@ -17,7 +17,8 @@
 
 // Elements std::uint8_t (VT_UI1, specifier with its "b" removed), std::int16_t (VT_I2),
 // std::int32_t (VT_I4), std::int64_t (VT_I8, specifier with "I64"), float (VT_R4) and double
-// (VT_R8, for the sizes "l" and "L" alike), each written as WriteScalarValue writes it.
+// (VT_R8, for the sizes "l" and "L" alike), each written as WriteScalarValue writes it, with the
+// element specifier taken apart once for the whole list.
 template <class T>
 HRESULT WriteNumberList(IIoBuffer& sink, std::string_view specifier, CFormatArguments& args);
 

@@ -4,30 +4,50 @@
 #include <string>
 #include <type_traits>
 #include "formattedio/NumberFormatting.h"
-#include "formattedio/NumberText.h"
 
-template <class T>
-HRESULT WriteScalarValue(IIoBuffer& sink, std::string_view specifier, T value) {
-    std::string text;
-    HRESULT hr = S_OK;
-    const std::size_t at = specifier.size() > 1 ? specifier.find('@', 1) : std::string_view::npos;
-    if (at != std::string_view::npos) {
-        hr = FormatIeeeNumber(specifier, static_cast<int>(at), value, text);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        hr = FormatPrintfReal(specifier, static_cast<double>(value), text);
-    } else {
-        hr = FormatPrintfInteger(specifier, static_cast<std::int64_t>(value), text);
-    }
-    if (FAILED(hr)) return hr;
+namespace {
+
+HRESULT WriteAll(IIoBuffer& sink, std::string_view text) {
     long written = 0;
-    hr = sink.Write(text.c_str(), &written, false);
+    const HRESULT hr = sink.Write(text.data(), static_cast<long>(text.size()), &written, false);
     if (FAILED(hr)) return hr;
     return static_cast<std::size_t>(written) == text.size() ? S_OK : E_UNEXPECTED;
 }
 
-template HRESULT WriteScalarValue<std::uint8_t>(IIoBuffer&, std::string_view, std::uint8_t);
-template HRESULT WriteScalarValue<std::int16_t>(IIoBuffer&, std::string_view, std::int16_t);
-template HRESULT WriteScalarValue<std::int32_t>(IIoBuffer&, std::string_view, std::int32_t);
-template HRESULT WriteScalarValue<std::int64_t>(IIoBuffer&, std::string_view, std::int64_t);
-template HRESULT WriteScalarValue<float>(IIoBuffer&, std::string_view, float);
-template HRESULT WriteScalarValue<double>(IIoBuffer&, std::string_view, double);
+}  // namespace
+
+template <class T>
+CScalarWriter<T>::CScalarWriter(std::string_view specifier)
+    : m_specifier(specifier), m_at(specifier.size() > 1 ? specifier.find('@', 1) : std::string_view::npos) {
+    if (m_at != std::string_view::npos) return;
+    if constexpr (std::is_floating_point_v<T>) {
+        m_parsed = ParsePrintfReal(specifier, m_conversion);
+    } else {
+        m_parsed = ParsePrintfInteger(specifier, m_conversion);
+    }
+}
+
+template <class T>
+HRESULT CScalarWriter<T>::Write(IIoBuffer& sink, T value) const {
+    if (FAILED(m_parsed)) return m_parsed;
+    if (m_at != std::string_view::npos) {
+        std::string text;
+        const HRESULT hr = FormatIeeeNumber(m_specifier, static_cast<int>(m_at), value, text);
+        if (FAILED(hr)) return hr;
+        return WriteAll(sink, text);
+    }
+    CNumberText text;
+    if constexpr (std::is_floating_point_v<T>) {
+        AppendPrintfReal(m_conversion, static_cast<double>(value), text);
+    } else {
+        AppendPrintfInteger(m_conversion, static_cast<std::int64_t>(value), text);
+    }
+    return WriteAll(sink, text.View());
+}
+
+template class CScalarWriter<std::uint8_t>;
+template class CScalarWriter<std::int16_t>;
+template class CScalarWriter<std::int32_t>;
+template class CScalarWriter<std::int64_t>;
+template class CScalarWriter<float>;
+template class CScalarWriter<double>;

@@ -9,7 +9,26 @@
 // std::int64_t, and the reals float (list elements, widened to double) and double; a real
 // conversion's "l" or "L" both mean double.
 #include <string_view>
+#include "formattedio/NumberText.h"
 #include "io/IIoBuffer.h"
 
+// The specifier taken apart once and then used for every element of a list. A specifier that is
+// not one conversion is refused by each Write, as WriteScalarValue refuses it, so a list of none
+// still succeeds. The specifier's text must outlive the writer.
 template <class T>
-HRESULT WriteScalarValue(IIoBuffer& sink, std::string_view specifier, T value);
+class CScalarWriter {
+public:
+    explicit CScalarWriter(std::string_view specifier);
+    HRESULT Write(IIoBuffer& sink, T value) const;
+
+private:
+    std::string_view m_specifier;
+    std::size_t m_at;  // the "@" of a number form, or npos
+    PrintfConversion m_conversion;
+    HRESULT m_parsed = S_OK;
+};
+
+template <class T>
+HRESULT WriteScalarValue(IIoBuffer& sink, std::string_view specifier, T value) {
+    return CScalarWriter<T>(specifier).Write(sink, value);
+}

@@ -36,6 +36,7 @@ HRESULT CCStringWriter::UnreadChar() { return E_NOTIMPL; }
 HRESULT CCStringWriter::ReadRaw(void*, long, long*, bool) { return E_NOTIMPL; }
 
 HRESULT CCStringWriter::WriteChar(char c, bool flush) { return Write(&c, 1, nullptr, flush); }
+HRESULT CCStringWriter::WriteChars(const char* text, long count) { return Write(text, count, nullptr, false); }
 
 HRESULT CCStringWriter::Write(BSTR bstrText, long* pWritten, bool flush) {
     const CBstrAnsiText text(bstrText);

@@ -22,6 +22,7 @@ public:
     HRESULT UnreadChar() override;
     HRESULT ReadRaw(void* pBuf, long count, long* pActual, bool flush) override;
     HRESULT WriteChar(char c, bool flush) override;
+    HRESULT WriteChars(const char* text, long count) override;
     // The text in the thread's ANSI code page; a null BSTR appends nothing.
     HRESULT Write(BSTR bstrText, long* pWritten, bool flush) override;
     // count bytes of the array's data, whatever its element type; E_INVALIDARG when the array

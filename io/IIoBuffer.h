@@ -50,6 +50,16 @@ public:
         return E_NOTIMPL;
     }
 
+    // Characters of a format's literal text, as count calls of WriteChar with flush false write
+    // them, stopping at the first failure; sinks that can take them at once do so in one step.
+    virtual HRESULT WriteChars(const char* text, long count) {
+        for (long i = 0; i < count; ++i) {
+            const HRESULT hr = WriteChar(text[i], false);
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+
     // The payload of a definite-length block whose header was just read: count bytes as they
     // arrived, read as ReadRaw reads them, but to the announced count: a message end where a device
     // read stopped at the termination character may lie inside the payload, so only an end the

@@ -50,6 +50,11 @@ private:
     unsigned m_groupCount = 0;
     std::vector<const char*> m_slots;
     std::vector<Frame> m_stack;
+    // The steps left before a search that does not record the places tried starts again recording
+    // them.
+    std::size_t m_budget = 0;
+    // One row of bits per position from where the match began: the places already tried there.
+    std::vector<std::uint64_t> m_visited;
 };
 
 }  // namespace atl

@@ -1,5 +1,6 @@
 #include "PatternMatcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -21,10 +22,12 @@ public:
         Emit(root);
         Append(Op::Match);
         AddGuards();
+        const std::uint32_t memoCount = AddMemos();
         target.m_program = std::move(m_program);
         target.m_sets = std::move(m_sets);
         target.m_groupCount = m_groupCount;
         target.m_slotCount = m_slotCount;
+        target.m_memoWords = (memoCount + 63) / 64;
         target.m_anchored = target.m_program.front().op == Op::Begin;
     }
 
@@ -236,7 +239,7 @@ private:
     }
 
     std::uint32_t Append(Op op, std::uint32_t x = 0, std::uint32_t y = 0) {
-        m_program.push_back(Instruction{op, x, y, NoGuard, NoGuard});
+        m_program.push_back(Instruction{op, x, y, NoGuard, NoGuard, NoMemo});
         return Here() - 1;
     }
     std::uint32_t Here() const noexcept { return static_cast<std::uint32_t>(m_program.size()); }
@@ -325,7 +328,10 @@ private:
         (lazy ? m_program[split].y : m_program[split].x) = Here();
         if (guard) Append(Op::Save, mark);
         Emit(child);
-        if (guard) Append(Op::Progress, mark);
+        if (guard) {
+            Append(Op::Progress, mark);
+            m_guardedBodies.push_back({split + 1, Here()});
+        }
         Append(Op::Jump, split);
         (lazy ? m_program[split].x : m_program[split].y) = Here();
     }
@@ -342,6 +348,38 @@ private:
     }
 
     static constexpr std::uint32_t Unset = NoGuard - 1;
+
+    // Numbers the joins: the instructions a branch, a jump or a return to a choice point resumes
+    // at, and the repetitions of one character; none inside the body of a repetition guarded
+    // against empty iterations. Returns how many there are.
+    std::uint32_t AddMemos() {
+        std::vector<bool> join(m_program.size());
+        for (std::uint32_t pc = 0; pc < Here(); ++pc) {
+            const Instruction& instruction = m_program[pc];
+            switch (instruction.op) {
+            case Op::Split:
+                join[instruction.x] = join[instruction.y] = true;
+                break;
+            case Op::Jump:
+                join[instruction.x] = true;
+                break;
+            case Op::Repeat:
+            case Op::LazyRepeat:
+                join[pc] = join[pc + 1] = true;
+                break;
+            default:
+                break;
+            }
+        }
+        for (const auto& [begin, end] : m_guardedBodies) {
+            for (std::uint32_t pc = begin; pc < end; ++pc) join[pc] = false;
+        }
+        std::uint32_t count = 0;
+        for (std::uint32_t pc = 0; pc < Here(); ++pc) {
+            if (join[pc]) m_program[pc].memo = count++;
+        }
+        return count;
+    }
 
     // The set of the first characters that a run from start can consume, or NoGuard when it can
     // reach the end of the program without consuming one.
@@ -391,6 +429,7 @@ private:
     std::vector<Instruction> m_program;
     std::uint32_t m_groupCount = 0;
     std::uint32_t m_slotCount = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_guardedBodies;  // [begin, end) of each
 };
 
 PatternError CPatternMatcher::Parse(std::string_view pattern, bool caseSensitive) {
@@ -398,6 +437,7 @@ PatternError CPatternMatcher::Parse(std::string_view pattern, bool caseSensitive
     m_sets.clear();
     m_groupCount = 0;
     m_slotCount = 0;
+    m_memoWords = 0;
     m_anchored = false;
     try {
         Compiler(pattern, caseSensitive).Compile(*this);
@@ -412,13 +452,49 @@ bool CPatternMatcher::Match(const char* begin, const char* end, CPatternMatch& m
     static const char nothing = '\0';
     if (!begin) begin = end = &nothing;
     match.m_groupCount = m_groupCount;
+    // Without the record first; past a budget linear in the input, again with it.
+    match.m_budget = 64 * (static_cast<std::size_t>(end - begin) + 1) + 16 * m_program.size();
+    Outcome outcome = Search<false>(begin, end, match);
+    if (outcome == Outcome::OverBudget) {
+        match.m_visited.clear();
+        outcome = Search<true>(begin, end, match);
+    }
+    return outcome == Outcome::Matched;
+}
+
+template <bool Remember>
+CPatternMatcher::Outcome CPatternMatcher::Search(const char* begin, const char* end, CPatternMatch& match) const {
     for (const char* start = begin;; ++start) {
-        if (Run(begin, start, end, match)) return true;
-        if (m_anchored || start == end) return false;
+        const Outcome outcome = Run<Remember>(begin, start, end, match);
+        if (outcome != Outcome::Failed || m_anchored || start == end) return outcome;
     }
 }
 
-bool CPatternMatcher::Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const {
+bool CPatternMatcher::FirstVisit(std::uint32_t memo, const char* origin, const char* position,
+                                 CPatternMatch& match) const {
+    if (memo == NoMemo) return true;
+    const std::size_t row = static_cast<std::size_t>(position - origin);
+    std::vector<std::uint64_t>& visited = match.m_visited;
+    // Rows are cleared as the search first reaches them, so a short match of a long input pays
+    // only for the part it looked at.
+    if (visited.size() <= row * m_memoWords + memo / 64) visited.resize((row + 1) * m_memoWords);
+    std::uint64_t& word = visited[row * m_memoWords + memo / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (memo % 64);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+}
+
+template <bool Remember>
+CPatternMatcher::Outcome CPatternMatcher::Run(const char* origin, const char* start, const char* end,
+                                               CPatternMatch& match) const {
+    const auto firstVisit = [&](std::uint32_t memo, const char* position) {
+        if constexpr (Remember) {
+            return FirstVisit(memo, origin, position, match);
+        } else {
+            return true;
+        }
+    };
     using Frame = CPatternMatch::Frame;
     std::vector<const char*>& slots = match.m_slots;
     std::vector<Frame>& stack = match.m_stack;
@@ -427,80 +503,105 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
 
     std::uint32_t pc = 0;
     const char* position = start;
+    // Counted in a local, which the compiler can keep in a register.
+    std::size_t budget = match.m_budget;
     for (;;) {
-        const Instruction& instruction = m_program[pc];
-        bool failed = false;
-        switch (instruction.op) {
-        case Op::Set:
-            if (position != end && InSet(instruction.x, *position)) {
-                ++position;
-                ++pc;
-            } else {
-                failed = true;
-            }
-            break;
-        case Op::Repeat: {
-            const char* stop = position;
-            while (stop != end && InSet(instruction.x, *stop)) ++stop;
-            const char* least = position + instruction.y;
-            if (stop < least) {
-                failed = true;
-                break;
-            }
-            if (stop > least) stack.push_back(Frame{Frame::Kind::Repeat, pc + 1, least, stop});
-            position = stop;
-            ++pc;
-            break;
+        if constexpr (!Remember) {
+            if (budget-- == 0) return Outcome::OverBudget;
         }
-        case Op::LazyRepeat:
-            if (instruction.y != 0) {
-                if (position == end || !InSet(instruction.x, *position)) {
+        const Instruction& instruction = m_program[pc];
+        const bool repetition = instruction.op == Op::Repeat || instruction.op == Op::LazyRepeat;
+        // A join already tried at this position can only fail again.
+        bool failed = !repetition && !firstVisit(instruction.memo, position);
+        if (!failed) {
+            switch (instruction.op) {
+            case Op::Set:
+                if (position != end && InSet(instruction.x, *position)) {
+                    ++position;
+                    ++pc;
+                } else {
+                    failed = true;
+                }
+                break;
+            case Op::Repeat: {
+                // The least count taken, then one more at a time up to the end of the run or up to
+                // a count this repetition has reached at that position before, whose tries from
+                // there on all failed.
+                const char* least = position;
+                if (instruction.y != 0 && (least == end || !InSet(instruction.x, *least++))) {
                     failed = true;
                     break;
                 }
-                ++position;
+                if (!firstVisit(instruction.memo, least)) {
+                    failed = true;
+                    break;
+                }
+                const char* stop = least;
+                while (stop != end && InSet(instruction.x, *stop) && firstVisit(instruction.memo, stop + 1)) ++stop;
+                if constexpr (!Remember) budget -= std::min(budget, static_cast<std::size_t>(stop - least));
+                if (stop > least) stack.push_back(Frame{Frame::Kind::Repeat, pc + 1, least, stop});
+                position = stop;
+                ++pc;
+                break;
             }
-            stack.push_back(Frame{Frame::Kind::LazyRepeat, pc + 1, position, nullptr});
-            ++pc;
-            break;
-        case Op::Split: {
-            const bool first = CanStart(instruction.guardX, position, end);
-            const bool second = CanStart(instruction.guardY, position, end);
-            if (first && second) stack.push_back(Frame{Frame::Kind::Branch, instruction.y, position, nullptr});
-            pc = first ? instruction.x : instruction.y;
-            failed = !first && !second;
-            break;
-        }
-        case Op::Jump:
-            pc = instruction.x;
-            break;
-        case Op::Save:
-            stack.push_back(Frame{Frame::Kind::Restore, instruction.x, nullptr, slots[instruction.x]});
-            slots[instruction.x] = position;
-            ++pc;
-            break;
-        case Op::Progress:
-            failed = slots[instruction.x] == position;
-            ++pc;
-            break;
-        case Op::Begin:
-            failed = position != origin;
-            ++pc;
-            break;
-        case Op::End:
-            failed = position != end;
-            ++pc;
-            break;
-        case Op::Match:
-            match.m_begin = start;
-            match.m_end = position;
-            return true;
+            case Op::LazyRepeat:
+                if (instruction.y != 0) {
+                    if (position == end || !InSet(instruction.x, *position)) {
+                        failed = true;
+                        break;
+                    }
+                    ++position;
+                }
+                if (!firstVisit(instruction.memo, position)) {
+                    failed = true;
+                    break;
+                }
+                stack.push_back(Frame{Frame::Kind::LazyRepeat, pc + 1, position, nullptr});
+                ++pc;
+                break;
+            case Op::Split: {
+                const bool first = CanStart(instruction.guardX, position, end);
+                const bool second = CanStart(instruction.guardY, position, end);
+                if (first && second) stack.push_back(Frame{Frame::Kind::Branch, instruction.y, position, nullptr});
+                pc = first ? instruction.x : instruction.y;
+                failed = !first && !second;
+                break;
+            }
+            case Op::Jump:
+                pc = instruction.x;
+                break;
+            case Op::Save:
+                stack.push_back(Frame{Frame::Kind::Restore, instruction.x, nullptr, slots[instruction.x]});
+                slots[instruction.x] = position;
+                ++pc;
+                break;
+            case Op::Progress:
+                failed = slots[instruction.x] == position;
+                ++pc;
+                break;
+            case Op::Begin:
+                failed = position != origin;
+                ++pc;
+                break;
+            case Op::End:
+                failed = position != end;
+                ++pc;
+                break;
+            case Op::Match:
+                match.m_begin = start;
+                match.m_end = position;
+                match.m_budget = budget;
+                return Outcome::Matched;
+            }
         }
         if (!failed) continue;
 
         // Back to the latest choice, undoing the slot writes made after it.
         for (;;) {
-            if (stack.empty()) return false;
+            if (stack.empty()) {
+                match.m_budget = budget;
+                return Outcome::Failed;
+            }
             Frame& frame = stack.back();
             if (frame.kind == Frame::Kind::Restore) {
                 slots[frame.index] = frame.extra;
@@ -510,7 +611,8 @@ bool CPatternMatcher::Run(const char* origin, const char* start, const char* end
             if (frame.kind == Frame::Kind::LazyRepeat) {
                 // One more character when the next one belongs to the repetition's set.
                 const char* next = frame.position;
-                if (next == end || !InSet(m_program[frame.index - 1].x, *next)) {
+                const Instruction& repeat = m_program[frame.index - 1];
+                if (next == end || !InSet(repeat.x, *next) || !firstVisit(repeat.memo, next + 1)) {
                     stack.pop_back();
                     continue;
                 }

@@ -27,6 +27,14 @@
 // many characters it runs over, and so does a lazy one; a repetition of something that can match
 // empty stops when an iteration consumes nothing; a choice skips a branch that cannot begin with
 // the next character.
+// A search that takes more steps than a small multiple of the input's length starts again and then
+// tries each place where paths join (a branch's target, the rest after a repetition, a repetition
+// of one character at the count it has reached) at most once per position: what follows such a
+// place depends only on the position, so a second arrival can only fail again. That keeps a match
+// linear in the input's length times the pattern's size, where overlapping repetitions such as
+// "0*\z" would otherwise try every split of a long run, while common matches never pay for the
+// record. Inside a repetition of something that can match empty, what follows also depends on
+// where the iteration began, so those places are tried as often as they are reached.
 // A compiled matcher is only read by Match, so threads may share it.
 #include <array>
 #include <cstddef>
@@ -71,18 +79,28 @@ public:
 private:
     enum class Op : std::uint8_t { Set, Repeat, LazyRepeat, Split, Jump, Save, Progress, Begin, End, Match };
     static constexpr std::uint32_t NoGuard = 0xFFFFFFFF;
+    static constexpr std::uint32_t NoMemo = 0xFFFFFFFF;
     struct Instruction {
         Op op;
         std::uint32_t x;       // Set, Repeat, LazyRepeat: set; Split, Jump: next instruction; Save, Progress: slot
         std::uint32_t y;       // Split: the other instruction; Repeat, LazyRepeat: least count (0 or 1)
         std::uint32_t guardX;  // Split: set of the characters that can start branch x, or NoGuard
         std::uint32_t guardY;  // Split: the same for branch y
+        std::uint32_t memo;    // bit of a join in a position's row, or NoMemo; Repeat, LazyRepeat: the
+                               // bit of "the repetition has reached this position"
     };
     using CharSet = std::array<std::uint64_t, 4>;
 
     class Compiler;
 
-    bool Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
+    enum class Outcome { Matched, Failed, OverBudget };
+    // Remember: whether the places tried are recorded; a search without the record counts its steps.
+    template <bool Remember>
+    Outcome Search(const char* begin, const char* end, CPatternMatch& match) const;
+    template <bool Remember>
+    Outcome Run(const char* origin, const char* start, const char* end, CPatternMatch& match) const;
+    // Marks the place; false when it was tried at this position.
+    bool FirstVisit(std::uint32_t memo, const char* origin, const char* position, CPatternMatch& match) const;
     bool CanStart(std::uint32_t guard, const char* position, const char* end) const noexcept {
         return guard == NoGuard || (position != end && InSet(guard, *position));
     }
@@ -95,6 +113,7 @@ private:
     std::vector<CharSet> m_sets;
     unsigned m_groupCount = 0;
     unsigned m_slotCount = 0;
+    unsigned m_memoWords = 0;  // 64-bit words in a position's row
     bool m_anchored = false;
 };
 

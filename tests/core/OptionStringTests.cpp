@@ -80,6 +80,10 @@ TEST(OptionListTest, LongTextIsSearchedWithoutExhaustingTheStack) {
     EXPECT_EQ(S_OK, ParseOptionList(std::string(20000, 'x') + "=" + std::string(20000, 'y'), list));
     EXPECT_EQ(1u, list.GetCount());
     EXPECT_EQ(S_OK, ParseOptionList(std::string(20000, ','), list));
+    // A long run without "=": the search fails at each of its characters, and finds what follows.
+    COptionList after;
+    EXPECT_EQ(S_OK, ParseOptionList(std::string(64000, 'x') + ",a=b", after));
+    EXPECT_EQ(1u, after.GetCount());
 }
 
 TEST_F(OptionStringTest, OptionStringsSetFlagsModelAndMaps) {

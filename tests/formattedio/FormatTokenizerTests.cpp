@@ -178,4 +178,28 @@ TEST(FormatTokenizerTest, LongLiteralOnA64KilobyteStack) {
     EXPECT_TRUE(run.readPieces == expected) << run.readPieces.size() << " pieces";
 }
 
+// A malformed conversion followed by a long run that several parts of a conversion could each take
+// (flags, width, list count) is refused as the same conversion with a short run is: the pieces
+// before it and the result alike, whatever the run's length.
+TEST(FormatTokenizerTest, LongMalformedConversionsAreRefusedLikeShortOnes) {
+    const struct {
+        const char* head;
+        char run;
+        const char* tail;
+    } shapes[] = {
+        {"ab%", '0', ""}, {"%", '0', "#"}, {"%", ' ', ""}, {"%-", '0', "."}, {"%,", '1', ""}, {"%*", ' ', "("},
+    };
+    for (const auto& shape : shapes) {
+        for (const Tokenizer tokenize : {TokenizeWriteFormat, TokenizeReadFormat}) {
+            const auto format = [&](std::size_t length) { return shape.head + std::string(length, shape.run) + shape.tail; };
+            Pieces shortPieces;
+            Pieces longPieces;
+            const HRESULT shortResult = Tokenize(tokenize, format(4).c_str(), shortPieces);
+            EXPECT_EQ(shortResult, E_UNEXPECTED) << format(4);
+            EXPECT_EQ(Tokenize(tokenize, format(64000).c_str(), longPieces), shortResult) << format(4);
+            EXPECT_EQ(longPieces, shortPieces) << format(4);
+        }
+    }
+}
+
 }  // namespace

@@ -141,6 +141,9 @@ TEST(NumberTextTest, IntegerConversionsTakeTheBitsOfTheirSize) {
         {"%#o", 8, "010"},
         {"%#o", 0, "0"},
         {"%#.0o", 0, "0"},
+        {"%#6o", 8, "   010"},
+        {"%#06o", 8, "000010"},  // octal's "0" is a digit: the fill goes before it
+        {"%-#6o", 8, "010   "},
         {"%o", -1, "37777777777"},
         {"%I64d", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
         {"%lld", std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},

@@ -125,6 +125,56 @@ TEST(PatternMatcherTest, BracesCaptureAndBacktrackingUndoesCaptures) {
     });
 }
 
+// Repetitions that can take the same characters share a run in every way that the order of tries
+// allows, and a place reached again at the same position gives the result of the first try.
+TEST(PatternMatcherTest, OverlappingRepetitionsSplitARunInOrder) {
+    ExpectCases({
+        {"^{0*}{\\z}x", "0005x", "0005x", {"000", "5"}},
+        {"^{0*}{\\z}x", "000x", "000x", {"00", "0"}},
+        {"^{0*?}{\\z}$", "0012", "0012", {"", "0012"}},
+        {"^{[-+0 ]*}{\\z|(0*\\*)}?d", "00*d", "00*d", {"00", "*"}},
+        {"^{[-+0 ]*}{\\z|(0*\\*)}?d", "000", std::nullopt},
+        {"^{(0|1)*}{0*}1", "01001", "01001", {"0100", ""}},
+        {"^{(x*)*}y", "xxy", "xxy", {"xx"}},                  // a loop whose body can match empty
+        {"^{(x*y?)*}{y}z", "xyyz", "xyyz", {"xy", "y"}},
+        {"{[^,=]+=[^,=]+}", "a,b=c=d", "b=c", {"b=c"}},
+        {"{[^,=]+=[^,=]+}", "a,b,c", std::nullopt},
+    });
+}
+
+// A run that several repetitions could split many ways, or a search that could start at every
+// character of it, is tried in a number of steps proportional to its length.
+TEST(PatternMatcherTest, LongRunsThatRepetitionsShare) {
+    const std::size_t length = 100000;
+    const std::string zeros(length, '0');
+    const std::string letters(length, 'a');
+    const struct {
+        const char* pattern;
+        std::string input;
+        std::optional<std::size_t> matched;  // length of the match; none when nothing matches
+        std::size_t group = 0;                // length of group 0
+    } cases[] = {
+        {"^%[-+0 ]*\\z?(0*\\*)?[dioux]", "%" + zeros, std::nullopt},
+        {"^{0*}\\zx", zeros + "x", length + 1, length - 1},
+        {"^{\\b*[-+0 ]*}\\z$", zeros, length, length - 1},
+        {"^{0*?}0*1", zeros, std::nullopt},
+        {"^(0*0*1)|{0+}$", zeros, length, length},  // the second alternative, after the first failed
+        {"{[^,=]+=[^,=]+}", letters, std::nullopt},
+        {"{[^,=]+=[^,=]+}", letters + "=b", length + 2, length + 2},
+        {"{[^,=]+=[^,=]+}", "=" + letters + ",", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        CPatternMatcher matcher;
+        ASSERT_EQ(matcher.Parse(c.pattern), PatternError::None);
+        CPatternMatch match;
+        ASSERT_EQ(matcher.Match(c.input, match), c.matched.has_value());
+        if (!c.matched) continue;
+        EXPECT_EQ(static_cast<std::size_t>(match.End() - match.Begin()), *c.matched);
+        EXPECT_EQ(match.Group(0).size(), c.group);
+    }
+}
+
 TEST(PatternMatcherTest, CaseInsensitiveOption) {
     ExpectCases(
         {

@@ -53,6 +53,26 @@ TEST_F(ConnectionTest, LogHoldsEachMessageByteForByteHoweverItArrives) {
     EXPECT_EQ(sim.Received(), Log{});
 }
 
+// Past its capacity the log keeps the latest messages and counts the older ones it let go; waiting
+// for messages counts those too, and clearing starts both afresh.
+TEST_F(ConnectionTest, LogKeepsTheLatestMessagesAndCountsTheDroppedOnes) {
+    const std::size_t sent = qvsim::SimulatedInstrument::LogCapacity + 5;
+    std::string messages;
+    for (std::size_t i = 0; i < sent; ++i) messages += "FOO " + std::to_string(i) + "\n";
+    client->Send(messages);
+    ASSERT_TRUE(sim.WaitForMessages(sent, kReplyTimeout));
+    const Log log = sim.Received();
+    ASSERT_EQ(log.size(), qvsim::SimulatedInstrument::LogCapacity);
+    EXPECT_EQ(log.front(), "FOO 5\n");
+    EXPECT_EQ(log.back(), "FOO " + std::to_string(sent - 1) + "\n");
+    EXPECT_EQ(sim.DroppedMessages(), 5u);
+    sim.ClearLog();
+    EXPECT_EQ(sim.DroppedMessages(), 0u);
+    EXPECT_EQ(Query("*OPC?"), "1");
+    ASSERT_TRUE(sim.WaitForMessages(1, kReplyTimeout));
+    EXPECT_EQ(sim.Received(), Log{"*OPC?\n"});
+}
+
 // What came before the close still runs; bytes without a line feed are logged but not run.
 TEST_F(ConnectionTest, ClientClosingRightAfterSendingIsServedToTheLastLineFeed) {
     client->Send("FOO\n*CLS");

@@ -3,6 +3,8 @@
 #include "VisaComTestSupport.h"
 #include <oleauto.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include "ComBSTR.h"
 #include "ComSafeArray.h"
 
@@ -82,6 +84,41 @@ TEST_F(MessageIoTest, SegmentedReplyIsReadWhole) {
     std::string text;
     EXPECT_EQ(VSIM_S_TERM_CHAR, Read(session, 100, text));
     EXPECT_EQ("12345\n", text);
+}
+
+// A reply that arrives in many small pieces or late but within the timeout is read whole; one
+// that comes too late times out, and a connection closed while the read waits ends it.
+TEST_F(MessageIoTest, SlowRepliesWithinAndBeyondTheTimeout) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, DWORD>> sends;  // bytes, pause before them
+        bool closeAfter;
+        LONG timeout;
+        HRESULT status;
+        const char* text;
+    } cases[] = {
+        {"many small segments", {}, false, 5000, VSIM_S_TERM_CHAR, "0123456789abcdefghijklmnopqrstuvwxyz\n"},
+        {"delay shorter than the timeout", {{"late reply\n", 300}}, false, 5000, VSIM_S_TERM_CHAR, "late reply\n"},
+        {"delay beyond the timeout", {{"too late\n", 1500}}, false, 200, VSIM_E_TMO, ""},
+        {"connection dropped while waiting", {{"part", 0}}, true, 5000, VSIM_E_CONN_LOST, ""},
+    };
+    std::size_t connection = 0;
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sends.empty()) {
+            for (const char byte : std::string(c.text)) c.sends.emplace_back(std::string(1, byte), 5);
+        }
+        atl::CComPtr<IMessage> session = OpenWithTermChar();
+        ASSERT_TRUE(session);
+        ASSERT_EQ(S_OK, session->put_Timeout(c.timeout));
+        for (const auto& [bytes, pause] : c.sends) peer.Send(bytes, pause, connection);
+        if (c.closeAfter) peer.Close(200, connection);
+        std::string text;
+        EXPECT_EQ(c.status, Read(session, 100, text));
+        EXPECT_EQ(c.text, text);
+        peer.WaitIdle();
+        ++connection;
+    }
 }
 
 TEST_F(MessageIoTest, TimeoutFailsWithErrorInformationAndKeepsTheBytesRead) {

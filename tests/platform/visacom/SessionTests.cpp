@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 #include <oleauto.h>
 #include "ComBSTR.h"
+#include "SimControl.h"
 
 namespace visacomtest {
 namespace {
@@ -303,6 +304,23 @@ TEST_F(SessionTest, CallsAreLoggedWithTheirArguments) {
     EXPECT_EQ(expected, control.Log());
     ASSERT_EQ(S_OK, control.ClearLog());
     EXPECT_TRUE(control.Log().empty());
+}
+
+// Past its capacity the log keeps the latest calls behind a line that counts the older ones.
+TEST_F(SessionTest, LogKeepsTheLatestCallsAndCountsTheDroppedOnes) {
+    atl::CComPtr<IMessage> session = Open(peer.Resource());
+    ASSERT_TRUE(session);
+    ASSERT_EQ(S_OK, control.ClearLog());
+    const std::size_t capacity = visacom::CSimControl::LogCapacity;
+    for (std::size_t i = 0; i < capacity + 4; ++i) session->put_Timeout(static_cast<LONG>(i));
+    const std::vector<std::wstring> log = control.Log();
+    ASSERT_EQ(log.size(), capacity + 1);
+    EXPECT_EQ(log.front(), L"(4 earlier calls dropped)");
+    EXPECT_EQ(log[1], L"put_Timeout 4");
+    EXPECT_EQ(log.back(), L"put_Timeout " + std::to_wstring(capacity + 3));
+    ASSERT_EQ(S_OK, control.ClearLog());
+    session->put_Timeout(1);
+    EXPECT_EQ(control.Log(), std::vector<std::wstring>{L"put_Timeout 1"});
 }
 
 }  // namespace
