@@ -3,7 +3,7 @@
 // nothing of its text: a literal keeps its text ("%%" already one "%") and whether it holds a line
 // feed; an integer or real conversion without "*" or "@" keeps its parsed conversion and the type
 // of its argument. Every other piece, and a conversion its parser refuses, is left to its
-// dispatcher, which reads its specifier on every write as before.
+// dispatcher, which reads its specifier on every write.
 #include <windows.h>
 #include <cstdint>
 #include <string_view>
