@@ -7,28 +7,35 @@
 //
 // The result is the tokeniser's, cached with the pieces (E_UNEXPECTED for a format that cannot
 // be cut, S_OK otherwise); E_FAIL when the grammar could not be compiled. The pieces point into
-// the compiled form's own copy of the text, which lives as long as the compiled form. Exhausted
-// memory raises std::bad_alloc.
+// the compiled form's own copy of the text, which lives as long as the compiled form. A write
+// format also keeps each piece made ready for writing (Prepared, one per piece), so that a command
+// written again re-reads nothing of its text. Exhausted memory raises std::bad_alloc.
 #include <windows.h>
 #include <memory>
 #include <string_view>
 #include <vector>
 #include "formattedio/FormatItem.h"
+#include "formattedio/PreparedWrite.h"
 
 class CCompiledFormat {
 public:
-    CCompiledFormat(std::string_view format, HRESULT (*tokenize)(const char*, std::vector<FormatItem>&));
+    using Tokenizer = HRESULT (*)(const char*, std::vector<FormatItem>&);
+    using Preparer = PreparedWrite (*)(const FormatItem&);
+    // prepare is null for a read format.
+    CCompiledFormat(std::string_view format, Tokenizer tokenize, Preparer prepare);
     CCompiledFormat(const CCompiledFormat&) = delete;
     CCompiledFormat& operator=(const CCompiledFormat&) = delete;
 
     std::string_view Text() const noexcept { return {m_text.get(), m_length}; }
     HRESULT Result() const noexcept { return m_result; }
     const std::vector<FormatItem>& Items() const noexcept { return m_items; }
+    const std::vector<PreparedWrite>& Prepared() const noexcept { return m_prepared; }
 
 private:
     std::unique_ptr<char[]> m_text;
     std::size_t m_length;
     std::vector<FormatItem> m_items;
+    std::vector<PreparedWrite> m_prepared;
     HRESULT m_result;
 };
 

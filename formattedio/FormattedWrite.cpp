@@ -7,27 +7,12 @@
 #include <vector>
 #include "formattedio/CompiledFormat.h"
 #include "formattedio/FormatGrammar.h"
+#include "formattedio/PreparedWrite.h"
 #include "formattedio/ScalarWrite.h"
 #include "formattedio/SpecifierServices.h"
 #include "formattedio/WriteDispatch.h"
 
 namespace {
-
-// Literal text in runs up to each line feed, which goes alone with flush set; "%%" is one "%".
-HRESULT WriteLiteral(IIoBuffer& sink, const FormatItem& item) {
-    const std::string_view text = item.length == 2 && item.start[0] == '%' ? std::string_view("%")
-                                                                            : std::string_view(item.start, item.length);
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t lineFeed = std::min(text.find('\n', begin), text.size());
-        HRESULT hr = sink.WriteChars(text.data() + begin, static_cast<long>(lineFeed - begin));
-        if (FAILED(hr)) return hr;
-        if (lineFeed == text.size()) break;
-        hr = sink.WriteChar('\n', true);
-        if (FAILED(hr)) return hr;
-        begin = lineFeed + 1;
-    }
-    return S_OK;
-}
 
 HRESULT WriteRealItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments& args) {
     std::string spec(item.start, static_cast<std::size_t>(item.length));
@@ -41,8 +26,6 @@ HRESULT WriteRealItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments&
 
 HRESULT WriteItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& item, CFormatArguments& args) {
     switch (item.kind) {
-    case WriteKind::Literal:
-        return WriteLiteral(sink, item);
     case WriteKind::Integer:
         return WriteIntegerItem(sink, item, args);
     case WriteKind::IntegerList:
@@ -80,7 +63,7 @@ HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_v
     // Text without a conversion or a line feed is one run, written as it stands without looking
     // up its compiled form.
     if (format.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
-        format.find_first_of("%\n") == std::string_view::npos) {
+        std::none_of(format.begin(), format.end(), [](char c) { return c == '%' || c == '\n'; })) {
         return sink->WriteChars(format.data(), static_cast<long>(format.size()));
     }
     // The compiled form holds its own copy of the text, so the format may be the sink's target.
@@ -88,8 +71,11 @@ HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_v
     HRESULT hr = CompileWriteFormat(format, compiled);
     if (FAILED(hr)) return hr;
 
-    for (const FormatItem& item : compiled->Items()) {
-        hr = WriteItem(*sink, formatter, item, args);
+    const std::vector<FormatItem>& items = compiled->Items();
+    const std::vector<PreparedWrite>& prepared = compiled->Prepared();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        hr = prepared[i].form == PreparedWrite::Form::Dispatch ? WriteItem(*sink, formatter, items[i], args)
+                                                               : WritePreparedPiece(*sink, prepared[i], args);
         if (FAILED(hr)) return hr;
     }
     return hr;

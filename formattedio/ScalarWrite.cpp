@@ -36,11 +36,16 @@ HRESULT CScalarWriter<T>::Write(IIoBuffer& sink, T value) const {
         if (FAILED(hr)) return hr;
         return WriteAll(sink, text);
     }
+    return WritePrintfNumber<T>(sink, m_conversion, value);
+}
+
+template <class T>
+HRESULT WritePrintfNumber(IIoBuffer& sink, const PrintfConversion& conversion, T value) {
     CNumberText text;
     if constexpr (std::is_floating_point_v<T>) {
-        AppendPrintfReal(m_conversion, static_cast<double>(value), text);
+        AppendPrintfReal(conversion, static_cast<double>(value), text);
     } else {
-        AppendPrintfInteger(m_conversion, static_cast<std::int64_t>(value), text);
+        AppendPrintfInteger(conversion, static_cast<std::int64_t>(value), text);
     }
     return WriteAll(sink, text.View());
 }
@@ -51,3 +56,8 @@ template class CScalarWriter<std::int32_t>;
 template class CScalarWriter<std::int64_t>;
 template class CScalarWriter<float>;
 template class CScalarWriter<double>;
+template HRESULT WritePrintfNumber<std::uint8_t>(IIoBuffer&, const PrintfConversion&, std::uint8_t);
+template HRESULT WritePrintfNumber<std::int16_t>(IIoBuffer&, const PrintfConversion&, std::int16_t);
+template HRESULT WritePrintfNumber<std::int32_t>(IIoBuffer&, const PrintfConversion&, std::int32_t);
+template HRESULT WritePrintfNumber<std::int64_t>(IIoBuffer&, const PrintfConversion&, std::int64_t);
+template HRESULT WritePrintfNumber<double>(IIoBuffer&, const PrintfConversion&, double);

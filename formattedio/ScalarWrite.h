@@ -28,6 +28,11 @@ private:
     HRESULT m_parsed = S_OK;
 };
 
+// One number by a conversion ParsePrintfInteger or ParsePrintfReal accepted (the "@" forms have
+// none).
+template <class T>
+HRESULT WritePrintfNumber(IIoBuffer& sink, const PrintfConversion& conversion, T value);
+
 template <class T>
 HRESULT WriteScalarValue(IIoBuffer& sink, std::string_view specifier, T value) {
     return CScalarWriter<T>(specifier).Write(sink, value);

@@ -10,7 +10,7 @@
 
 namespace CFormattedIo {
 
-class CCStringWriter : public IIoBuffer {
+class CCStringWriter final : public IIoBuffer {
 public:
     explicit CCStringWriter(std::string& target) noexcept : m_target(&target) {}
 

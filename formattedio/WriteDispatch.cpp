@@ -35,36 +35,31 @@ char SizeLetter(const std::string& spec) { return spec.size() >= 2 ? spec[spec.s
 
 }  // namespace
 
+IntegerSize TakeIntegerSize(std::string& spec) {
+    const std::size_t byteSize = spec.find('b', 1);
+    if (byteSize != std::string::npos) {
+        spec.erase(byteSize, 1);
+        return IntegerSize::Byte;
+    }
+    if (spec.find('I') != std::string::npos) {
+        ReplaceAll(spec, "I", "I64");
+        return IntegerSize::LongLong;
+    }
+    return spec.find('h') != std::string::npos ? IntegerSize::Short : IntegerSize::Long;
+}
+
 HRESULT WriteIntegerItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments& args) {
     std::string spec = SpecifierOf(item);
     const HRESULT hr = ExpandStarArguments(spec, args);
     if (FAILED(hr)) return hr;
-    const std::size_t byteSize = spec.find('b', 1);
-    if (byteSize != std::string::npos) {
-        spec.erase(byteSize, 1);
-        return WriteIntegerValue<std::uint8_t>(sink, spec, args);
-    }
-    if (spec.find('I') != std::string::npos) {
-        ReplaceAll(spec, "I", "I64");
-        return WriteIntegerValue<std::int64_t>(sink, spec, args);
-    }
-    if (spec.find('h') != std::string::npos) return WriteIntegerValue<std::int16_t>(sink, spec, args);
-    return WriteIntegerValue<std::int32_t>(sink, spec, args);
+    return WithIntegerType(TakeIntegerSize(spec),
+                           [&](auto zero) { return WriteIntegerValue<decltype(zero)>(sink, spec, args); });
 }
 
 HRESULT WriteIntegerListItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments& args) {
     std::string spec = SpecifierOf(item);
-    const std::size_t byteSize = spec.find('b', 1);
-    if (byteSize != std::string::npos) {
-        spec.erase(byteSize, 1);
-        return WriteNumberList<std::uint8_t>(sink, spec, args);
-    }
-    if (spec.find('I') != std::string::npos) {
-        ReplaceAll(spec, "I", "I64");
-        return WriteNumberList<std::int64_t>(sink, spec, args);
-    }
-    if (spec.find('h') != std::string::npos) return WriteNumberList<std::int16_t>(sink, spec, args);
-    return WriteNumberList<std::int32_t>(sink, spec, args);
+    return WithIntegerType(TakeIntegerSize(spec),
+                           [&](auto zero) { return WriteNumberList<decltype(zero)>(sink, spec, args); });
 }
 
 HRESULT WriteRealListItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments& args) {

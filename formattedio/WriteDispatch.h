@@ -4,10 +4,34 @@
 // from the cursor in the order the piece asks for them (one int per "*" first, then the value or
 // the array) and writes through the sink with flush false. Real scalars are handled by the walker
 // itself. Every failure is a plain HRESULT; nothing is reported through the error reporter.
+#include <cstdint>
+#include <string>
 #include "core/IEnumFormatter.h"
 #include "formattedio/FormatArguments.h"
 #include "formattedio/FormatItem.h"
 #include "io/IIoBuffer.h"
+
+enum class IntegerSize { Byte, Short, Long, LongLong };
+
+// The argument size an integer specifier (stars expanded or not) asks for, its letters edited as
+// the number conversion reads them: "b" an 8-bit value (the "b" removed), else "I" a 64-bit one
+// (written "I64"), else "h" a 16-bit one, else a 32-bit one.
+IntegerSize TakeIntegerSize(std::string& spec);
+
+// Calls write with a zero of the integer type of the size and returns its result.
+template <class Write>
+HRESULT WithIntegerType(IntegerSize size, Write&& write) {
+    switch (size) {
+    case IntegerSize::Byte:
+        return write(std::uint8_t{});
+    case IntegerSize::Short:
+        return write(std::int16_t{});
+    case IntegerSize::LongLong:
+        return write(std::int64_t{});
+    default:
+        return write(std::int32_t{});
+    }
+}
 
 // d i o u x: "b" an 8-bit value, else "I" a 64-bit one (written with "I64"), else "h" a 16-bit
 // one, else a 32-bit one.
