@@ -74,8 +74,9 @@ HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_v
     const std::vector<FormatItem>& items = compiled->Items();
     const std::vector<PreparedWrite>& prepared = compiled->Prepared();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        hr = prepared[i].form == PreparedWrite::Form::Dispatch ? WriteItem(*sink, formatter, items[i], args)
-                                                               : WritePreparedPiece(*sink, prepared[i], args);
+        hr = prepared[i].form == PreparedWrite::Form::Dispatch
+                 ? WriteItem(*sink, formatter, items[i], args)
+                 : WritePreparedPiece(*sink, formatter, prepared[i], args);
         if (FAILED(hr)) return hr;
     }
     return hr;

@@ -4,6 +4,7 @@
 #include <string>
 #include "formattedio/FormatGrammar.h"
 #include "formattedio/ScalarWrite.h"
+#include "formattedio/SpecifierServices.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ void PrepareInteger(std::string_view text, PreparedWrite& piece) {
     std::string spec(text);
     piece.size = TakeIntegerSize(spec);
     if (SUCCEEDED(ParsePrintfInteger(spec, piece.conversion))) piece.form = Form::Integer;
+}
+
+void PrepareEnum(std::string_view text, PreparedWrite& piece) {
+    if (text.find('*') != std::string_view::npos) return;
+    piece.specifier.assign(text);
+    if (SUCCEEDED(ExtractEnumName(piece.specifier, &piece.enumName))) piece.form = Form::Enum;
 }
 
 template <class T>
@@ -62,13 +69,17 @@ PreparedWrite PrepareWritePiece(const FormatItem& item) {
     case WriteKind::Real:
         if (IsPlainNumber(text) && SUCCEEDED(ParsePrintfReal(text, piece.conversion))) piece.form = Form::Real;
         break;
+    case WriteKind::Enum:
+        PrepareEnum(text, piece);
+        break;
     default:
         break;
     }
     return piece;
 }
 
-HRESULT WritePreparedPiece(IIoBuffer& sink, const PreparedWrite& piece, CFormatArguments& args) {
+HRESULT WritePreparedPiece(IIoBuffer& sink, IEnumFormatter* formatter, const PreparedWrite& piece,
+                           CFormatArguments& args) {
     switch (piece.form) {
     case Form::Text:
         return WriteText(sink, piece);
@@ -82,6 +93,9 @@ HRESULT WritePreparedPiece(IIoBuffer& sink, const PreparedWrite& piece, CFormatA
         if (FAILED(hr)) return hr;
         return WritePrintfNumber<double>(sink, piece.conversion, value);
     }
+    case Form::Enum:
+        if (!formatter) return E_INVALIDARG;
+        return WriteEnumArgument(sink, *formatter, piece.specifier, piece.enumName, args);
     default:
         return E_INVALIDARG;
     }

@@ -159,9 +159,15 @@ HRESULT WriteEnumItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatIt
     if (!formatter) return E_INVALIDARG;
     std::string spec = SpecifierOf(item);
     std::string enumName;
-    HRESULT hr = ExpandStarArguments(spec, args, &enumName);
+    const HRESULT hr = ExpandStarArguments(spec, args, &enumName);
     if (FAILED(hr)) return hr;
+    return WriteEnumArgument(sink, *formatter, spec, enumName, args);
+}
+
+HRESULT WriteEnumArgument(IIoBuffer& sink, IEnumFormatter& formatter, std::string_view spec,
+                          const std::string& enumName, CFormatArguments& args) {
     long value = 0;
+    HRESULT hr;
     if (enumName == VariantBoolName) {
         std::int16_t flag = 0;
         hr = args.TakeInteger(flag);
@@ -172,7 +178,7 @@ HRESULT WriteEnumItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatIt
         value = number;
     }
     if (FAILED(hr)) return hr;
-    return WriteEnumValue(sink, *formatter, spec, enumName, value, false);
+    return WriteEnumValue(sink, formatter, spec, enumName, value, false);
 }
 
 HRESULT WriteEnumListItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& item,

@@ -6,6 +6,7 @@
 // itself. Every failure is a plain HRESULT; nothing is reported through the error reporter.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include "core/IEnumFormatter.h"
 #include "formattedio/FormatArguments.h"
 #include "formattedio/FormatItem.h"
@@ -55,6 +56,10 @@ HRESULT WriteStringListItem(IIoBuffer& sink, const FormatItem& item, CFormatArgu
 // "%{name}s": a 16-bit value widened with its sign for "VARIANT_BOOL", a 32-bit one otherwise,
 // written as the formatter's keyword. A null formatter gives E_INVALIDARG.
 HRESULT WriteEnumItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& item, CFormatArguments& args);
+// The value of a "%{name}s" whose name is taken out of spec and whose stars are expanded, by the
+// same rule.
+HRESULT WriteEnumArgument(IIoBuffer& sink, IEnumFormatter& formatter, std::string_view spec,
+                          const std::string& enumName, CFormatArguments& args);
 // An enum list; a null formatter or an empty enum name gives E_INVALIDARG.
 HRESULT WriteEnumListItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& item,
                           CFormatArguments& args);
