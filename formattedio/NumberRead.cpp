@@ -163,12 +163,8 @@ HRESULT PushBack(CReplyReader& reader, HRESULT& status) {
 
 HRESULT ReadRadixPrefix(CReplyReader& reader, char letter) {
     char c = 0;
-    HRESULT hr;
-    do {
-        hr = reader.Next(c);
-        if (FAILED(hr)) return hr;
-        if (hr == S_REPLY_ENDED) return E_UNEXPECTED;
-    } while (IsReplySpace(c) && hr == S_IO_CONTINUE);
+    HRESULT hr = NextAfterSpace(reader, c);
+    if (FAILED(hr)) return hr;
     // A "#" that ends the reply has no letter behind it: nothing more is read.
     if (c != '#' || hr != S_IO_CONTINUE) return E_UNEXPECTED;
     hr = reader.Next(c);
@@ -341,12 +337,8 @@ HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int w
     const int base = BaseOf(specifier);
 
     char c = 0;
-    HRESULT hr;
-    do {
-        hr = reader.Next(c);
-        if (FAILED(hr)) return hr;
-        if (hr == S_REPLY_ENDED) return E_UNEXPECTED;
-    } while (IsReplySpace(c) && hr == S_IO_CONTINUE);
+    HRESULT hr = NextAfterSpace(reader, c);
+    if (FAILED(hr)) return hr;
     if (IsReplySpace(c)) return E_UNEXPECTED;
 
     CNumberText token;

@@ -137,12 +137,8 @@ HRESULT ReadLiteralItem(CReplyReader& reader, const FormatItem& item) {
             return FAILED(pushed) ? pushed : S_IO_CONTINUE;
         }
         // Any amount of white space, then the character that follows the run.
-        HRESULT hr;
-        do {
-            hr = reader.Next(c);
-            if (FAILED(hr)) return hr;
-            if (hr == S_REPLY_ENDED) return E_UNEXPECTED;
-        } while (IsReplySpace(c) && hr == S_IO_CONTINUE);
+        const HRESULT hr = NextAfterSpace(reader, c);
+        if (FAILED(hr)) return hr;
         if (c != piece[next]) return E_UNEXPECTED;
         status = hr;
         i = next;

@@ -71,3 +71,15 @@ private:
     bool m_endsMessage = false;
     bool m_fastPath = true;
 };
+
+// The first character after any white space, with Next's status; E_UNEXPECTED when the reply
+// ends before one. White space that ends the reply is delivered as it is (with S_OK).
+inline HRESULT NextAfterSpace(CReplyReader& reader, char& c) {
+    HRESULT hr;
+    do {
+        hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return E_UNEXPECTED;
+    } while (IsReplySpace(c) && hr == S_IO_CONTINUE);
+    return hr;
+}
