@@ -16,6 +16,7 @@
 #include "QuorvelStroviLib.h"
 #include "SimulatedInstrument.h"
 #include "VisaComControl.h"
+#include "OutputsSettingsCheck.h"
 
 namespace {
 
@@ -312,18 +313,7 @@ TEST_F(DcPwrEndToEndTest, TheOutputsAreSwitchedOnAndMeasuredTogether) {
         EXPECT_NEAR((i + 1) / 10.0, values[2 * i + 1], 1e-9);
     }
 
-    ASSERT_EQ(S_OK, outputs->put_Delay(VARIANT_FALSE));
-    ASSERT_EQ(S_OK, outputs->put_OutputProtectionIsolate(QuorvelStroviOutputProtectionIsolateSelf));
-    ASSERT_EQ(S_OK, outputs->put_OutputProtectionWatchdog(5));
-    VARIANT_BOOL delay = VARIANT_TRUE;
-    QuorvelStroviOutputProtectionIsolateEnum isolate = QuorvelStroviOutputProtectionIsolateAll;
-    double watchdog = 0;
-    EXPECT_EQ(S_OK, outputs->get_Delay(&delay));
-    EXPECT_EQ(S_OK, outputs->get_OutputProtectionIsolate(&isolate));
-    EXPECT_EQ(S_OK, outputs->get_OutputProtectionWatchdog(&watchdog));
-    EXPECT_EQ(VARIANT_FALSE, delay);
-    EXPECT_EQ(QuorvelStroviOutputProtectionIsolateSelf, isolate);
-    EXPECT_EQ(5.0, watchdog);
+    ASSERT_NO_FATAL_FAILURE(dcpwrtest::ExpectOutputsSettingsReadBack(outputs, 5));
     EXPECT_EQ("", TakeErrorDescription());
 }
 

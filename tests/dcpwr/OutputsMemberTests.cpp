@@ -11,6 +11,7 @@
 #include "MemberCaseTable.h"
 #include "IviCom.h"
 #include "QuorvelStroviLib.h"
+#include "OutputsSettingsCheck.h"
 
 namespace {
 
@@ -129,18 +130,7 @@ TEST(OutputsSimulationTest, SettingsAreReadBackFromTheCache) {
     DcPwrDriver driver("VTX20-A3", Mode::Simulation);
     auto outputs = driver.Query<IQuorvelStroviOutputs>();
     ASSERT_TRUE(outputs);
-    ASSERT_EQ(S_OK, outputs->put_Delay(VARIANT_FALSE));
-    ASSERT_EQ(S_OK, outputs->put_OutputProtectionIsolate(QuorvelStroviOutputProtectionIsolateSelf));
-    ASSERT_EQ(S_OK, outputs->put_OutputProtectionWatchdog(12.5));
-    VARIANT_BOOL delay = VARIANT_TRUE;
-    QuorvelStroviOutputProtectionIsolateEnum isolate = QuorvelStroviOutputProtectionIsolateAll;
-    double watchdog = 0;
-    EXPECT_EQ(S_OK, outputs->get_Delay(&delay));
-    EXPECT_EQ(S_OK, outputs->get_OutputProtectionIsolate(&isolate));
-    EXPECT_EQ(S_OK, outputs->get_OutputProtectionWatchdog(&watchdog));
-    EXPECT_EQ(VARIANT_FALSE, delay);
-    EXPECT_EQ(QuorvelStroviOutputProtectionIsolateSelf, isolate);
-    EXPECT_EQ(12.5, watchdog);
+    ASSERT_NO_FATAL_FAILURE(dcpwrtest::ExpectOutputsSettingsReadBack(outputs, 12.5));
     EXPECT_TRUE(driver.Sent().empty());
 }
 
