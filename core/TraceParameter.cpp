@@ -38,30 +38,20 @@ CTraceParameter::CTraceParameter(const char* name, SAFEARRAY* array) : CTracePar
     m_isArray = true;
 }
 
-CTraceParameter::CTraceParameter(const char* name, VARIANT_BOOL* value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_BOOL;
-    V_BOOLREF(&m_value) = value;
+CTraceParameter::CTraceParameter(const char* name, VARTYPE type, void* value) : CTraceParameter(name, Out) {
+    V_VT(&m_value) = VT_BYREF | type;
+    V_BYREF(&m_value) = value;
 }
 
-CTraceParameter::CTraceParameter(const char* name, long* value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_I4;
-    V_I4REF(&m_value) = value;
-}
+CTraceParameter::CTraceParameter(const char* name, VARIANT_BOOL* value) : CTraceParameter(name, VT_BOOL, value) {}
 
-CTraceParameter::CTraceParameter(const char* name, LONGLONG* value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_I8;
-    V_I8REF(&m_value) = value;
-}
+CTraceParameter::CTraceParameter(const char* name, long* value) : CTraceParameter(name, VT_I4, value) {}
 
-CTraceParameter::CTraceParameter(const char* name, double* value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_R8;
-    V_R8REF(&m_value) = value;
-}
+CTraceParameter::CTraceParameter(const char* name, LONGLONG* value) : CTraceParameter(name, VT_I8, value) {}
 
-CTraceParameter::CTraceParameter(const char* name, BSTR* value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_BSTR;
-    V_BSTRREF(&m_value) = value;
-}
+CTraceParameter::CTraceParameter(const char* name, double* value) : CTraceParameter(name, VT_R8, value) {}
+
+CTraceParameter::CTraceParameter(const char* name, BSTR* value) : CTraceParameter(name, VT_BSTR, value) {}
 
 CTraceParameter::CTraceParameter(const char* name, SAFEARRAY** array) : CTraceParameter(name, Out) {
     m_array = array ? *array : nullptr;
@@ -69,7 +59,4 @@ CTraceParameter::CTraceParameter(const char* name, SAFEARRAY** array) : CTracePa
     m_isArray = true;
 }
 
-CTraceParameter::CTraceParameter(const char* name, IUnknown** value) : CTraceParameter(name, Out) {
-    V_VT(&m_value) = VT_BYREF | VT_UNKNOWN;
-    V_UNKNOWNREF(&m_value) = value;
-}
+CTraceParameter::CTraceParameter(const char* name, IUnknown** value) : CTraceParameter(name, VT_UNKNOWN, value) {}

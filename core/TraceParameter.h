@@ -39,6 +39,8 @@ public:
 
 private:
     CTraceParameter(const char* name, Direction direction);
+    // An output that the record reads through its pointer when the call ends.
+    CTraceParameter(const char* name, VARTYPE type, void* value);
 
     std::string m_name;
     atl::CComVariant m_value;
