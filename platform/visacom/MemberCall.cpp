@@ -110,8 +110,8 @@ void SetComErrorInfo(REFIID iid, const std::wstring& description) noexcept {
 }
 
 void SetUnexpectedErrorInfo(REFIID iid, HRESULT hr) noexcept {
-    const wchar_t* description = hr == E_OUTOFMEMORY ? L"The VISA-COM stand-in ran out of memory."
-                                                     : L"The VISA-COM stand-in failed unexpectedly.";
+    const wchar_t* description = hr == E_OUTOFMEMORY ? L"The VISA-COM stand-in ran out of memory"
+                                                     : L"The VISA-COM stand-in failed unexpectedly";
     try {
         SetComErrorInfo(iid, description);
     } catch (...) {

@@ -61,7 +61,7 @@ HRESULT RunMember(REFIID iid, const wchar_t* member, Body&& body, const Args&...
         ((line += L' ', AppendArgument(line, args)), ...);
         Control().Log(std::move(line));
         if (HRESULT injected = Control().MemberFailure(member); FAILED(injected))
-            ThrowVisaError(injected, std::wstring(L"Failure injected for ") + member + L".");
+            ThrowVisaError(injected, std::wstring(L"Failure injected for ") + member);
         return body();
     } catch (const CVisaError& error) {
         SetComErrorInfo(iid, error.Description());
@@ -76,7 +76,7 @@ HRESULT RunMember(REFIID iid, const wchar_t* member, Body&& body, const Args&...
 // Checks a [out] pointer and clears what it points to.
 template <class T>
 T* RequireOut(T* out) {
-    if (!out) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result.");
+    if (!out) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result");
     *out = T{};
     return out;
 }

@@ -20,22 +20,22 @@ bool IsAddressSpace(short space) { return (space >= 1 && space <= 4) || (space >
 
 void CheckAddress(short space, LONG offset) {
     if (!IsAddressSpace(space))
-        ThrowVisaError(VSIM_E_INV_ARG, L"The address space " + std::to_wstring(space) + L" is invalid.");
-    if (offset < 0) ThrowVisaError(VSIM_E_INV_ARG, L"The offset " + std::to_wstring(offset) + L" is invalid.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"The address space " + std::to_wstring(space) + L" is invalid");
+    if (offset < 0) ThrowVisaError(VSIM_E_INV_ARG, L"The offset " + std::to_wstring(offset) + L" is invalid");
 }
 
 // VISA's data widths of a move: 1, 2 and 4 bytes.
 void CheckWidth(short width) {
     if (width != 1 && width != 2 && width != 4)
-        ThrowVisaError(VSIM_E_INV_ARG, L"The data width " + std::to_wstring(width) + L" is invalid.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"The data width " + std::to_wstring(width) + L" is invalid");
 }
 
 [[noreturn]] void ThrowNoMessageIo() {
-    ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource has no instrument to talk to.");
+    ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource has no instrument to talk to");
 }
 
 [[noreturn]] void ThrowNoEvents() {
-    ThrowVisaError(VSIM_E_NSUP_EVENT, L"The register test resource raises no events.");
+    ThrowVisaError(VSIM_E_NSUP_EVENT, L"The register test resource raises no events");
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void CRegisterSession::Open(const CRegisterResource& resource) {
 }
 
 void CRegisterSession::RequireOpen() const {
-    if (!m_open) ThrowVisaError(VSIM_E_SESSION_CLOSED, L"The session is closed.");
+    if (!m_open) ThrowVisaError(VSIM_E_SESSION_CLOSED, L"The session is closed");
 }
 
 ULONG CRegisterSession::Peek(short space, LONG offset, int width) const {
@@ -73,7 +73,7 @@ void CRegisterSession::CheckBlock(short space, LONG offset, LONG count, int widt
     RequireOpen();
     CheckAddress(space, offset);
     if (count < 0 || static_cast<LONGLONG>(count) * width > 0x7FFFFFFFLL - offset)
-        ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" is invalid.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" is invalid");
 }
 
 HRESULT CRegisterSession::MoveInBlock(short space, LONG offset, LONG count, int width, VARTYPE type,
@@ -111,9 +111,9 @@ HRESULT CRegisterSession::MoveOutBlock(short space, LONG offset, LONG count, int
     if (!array || ::SafeArrayGetDim(array) != 1 || FAILED(::SafeArrayGetVartype(array, &arrayType)) ||
         arrayType != type || FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
         FAILED(::SafeArrayGetUBound(array, 1, &upper)))
-        ThrowVisaError(VSIM_E_INV_ARG, L"The data to move is not a one-dimensional array of its width.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"The data to move is not a one-dimensional array of its width");
     if (count > static_cast<LONGLONG>(upper) - lower + 1)
-        ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" exceeds the array.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" exceeds the array");
     if (count == 0) return S_OK;
     atl::CSafeArrayDataAccess access(array);
     atl::ThrowIfFailed(access.Result());
@@ -202,7 +202,7 @@ STDMETHODIMP CRegisterSession::put_Timeout(LONG val) {
         IID_IVisaSession, L"put_Timeout",
         [&] {
             RequireOpen();
-            if (val < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The timeout " + std::to_wstring(val) + L" is invalid.");
+            if (val < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The timeout " + std::to_wstring(val) + L" is invalid");
             m_timeout = val;
             return S_OK;
         },
@@ -223,7 +223,7 @@ STDMETHODIMP CRegisterSession::LockRsrc(LONG type, LONG lockTimeout, BSTR reques
         [&]() -> HRESULT {
             RequireOut(accessKey);
             RequireOpen();
-            ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource cannot be locked.");
+            ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource cannot be locked");
         },
         type, lockTimeout, CQuotedText{BstrView(requestedKey)});
 }
@@ -231,7 +231,7 @@ STDMETHODIMP CRegisterSession::LockRsrc(LONG type, LONG lockTimeout, BSTR reques
 STDMETHODIMP CRegisterSession::UnlockRsrc() {
     return Run(IID_IVisaSession, L"UnlockRsrc", [&]() -> HRESULT {
         RequireOpen();
-        ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource cannot be locked.");
+        ThrowVisaError(VSIM_E_NSUP_OPER, L"The register test resource cannot be locked");
     });
 }
 
@@ -239,12 +239,12 @@ STDMETHODIMP CRegisterSession::GetAttribute(ULONG attribute, VARIANT* val) {
     return Run(
         IID_IVisaSession, L"GetAttribute",
         [&] {
-            if (!val) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result.");
+            if (!val) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result");
             ::VariantInit(val);
             RequireOpen();
             auto found = m_attributes.find(attribute);
             if (found == m_attributes.end())
-                ThrowVisaError(VSIM_E_NSUP_ATTR, L"Attribute " + std::to_wstring(attribute) + L" has not been set.");
+                ThrowVisaError(VSIM_E_NSUP_ATTR, L"Attribute " + std::to_wstring(attribute) + L" has not been set");
             return found->second.CopyTo(val);
         },
         attribute);
@@ -542,7 +542,7 @@ STDMETHODIMP CRegisterSession::Move(short sourceSpace, LONG sourceOffset, short 
             CheckWidth(sourceWidth);
             CheckWidth(destinationWidth);
             if (sourceWidth != destinationWidth)
-                ThrowVisaError(VSIM_E_INV_ARG, L"The register test resource moves between equal widths only.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"The register test resource moves between equal widths only");
             CheckBlock(sourceSpace, sourceOffset, count, sourceWidth);
             CheckBlock(destinationSpace, destinationOffset, count, destinationWidth);
             for (LONG i = 0; i < count; ++i) {
@@ -642,7 +642,7 @@ STDMETHODIMP CRegisterSession::AllocateMemory(LONG size, LONG* offset) {
             // Blocks are aligned to 8 bytes.
             const LONGLONG aligned = (static_cast<LONGLONG>(size) + 7) / 8 * 8;
             if (size < 1 || aligned > 0x7FFFFFFFLL - m_nextAllocation)
-                ThrowVisaError(VSIM_E_INV_ARG, L"The size " + std::to_wstring(size) + L" cannot be allocated.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"The size " + std::to_wstring(size) + L" cannot be allocated");
             *out = m_nextAllocation;
             m_allocations[m_nextAllocation] = size;
             m_nextAllocation += static_cast<LONG>(aligned);
@@ -657,7 +657,7 @@ STDMETHODIMP CRegisterSession::FreeMemory(LONG offset) {
         [&] {
             RequireOpen();
             if (m_allocations.erase(offset) == 0)
-                ThrowVisaError(VSIM_E_INV_ARG, L"No memory was allocated at " + std::to_wstring(offset) + L".");
+                ThrowVisaError(VSIM_E_INV_ARG, L"No memory was allocated at " + std::to_wstring(offset));
             return S_OK;
         },
         offset);
@@ -679,7 +679,7 @@ STDMETHODIMP CRegisterSession::put_MaximumQueueLength(LONG val) {
         [&] {
             RequireOpen();
             if (val < 1)
-                ThrowVisaError(VSIM_E_INV_ARG, L"The queue length " + std::to_wstring(val) + L" is invalid.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"The queue length " + std::to_wstring(val) + L" is invalid");
             m_maximumQueueLength = val;
             return S_OK;
         },

@@ -34,8 +34,8 @@ bool CResourceLocks::MayAccess(const CResourceState& state, const void* owner) {
 std::wstring CResourceLocks::Lock(const void* owner, const std::wstring& resource, long type, long timeout,
                                   std::wstring_view requestedKey) {
     if (type != ExclusiveLock && type != SharedLock)
-        ThrowVisaError(VSIM_E_INV_ARG, L"Lock type " + std::to_wstring(type) + L" is not supported.");
-    if (timeout < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The lock timeout " + std::to_wstring(timeout) + L" is invalid.");
+        ThrowVisaError(VSIM_E_INV_ARG, L"Lock type " + std::to_wstring(type) + L" is not supported");
+    if (timeout < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The lock timeout " + std::to_wstring(timeout) + L" is invalid");
 
     std::unique_lock lock(m_mutex);
     // Looked up afresh after each wait: a release may have removed the resource's entry meanwhile.
@@ -43,7 +43,7 @@ std::wstring CResourceLocks::Lock(const void* owner, const std::wstring& resourc
     if (timeout < 0)
         m_released.wait(lock, granted);
     else if (!m_released.wait_for(lock, std::chrono::milliseconds(timeout), granted))
-        ThrowVisaError(VSIM_E_RSRC_LOCKED, L"Another session holds a lock on the resource.");
+        ThrowVisaError(VSIM_E_RSRC_LOCKED, L"Another session holds a lock on the resource");
 
     CResourceState& state = m_resources[resource];
     CHolder& levels = state.holders[owner];
@@ -69,7 +69,7 @@ void CResourceLocks::Unlock(const void* owner, const std::wstring& resource) {
         if (holder != found->second.holders.end()) levels = &holder->second;
     }
     if (!levels || (levels->exclusive == 0 && levels->shared == 0))
-        ThrowVisaError(VSIM_E_SESN_NLOCKED, L"The session holds no lock on the resource.");
+        ThrowVisaError(VSIM_E_SESN_NLOCKED, L"The session holds no lock on the resource");
     if (levels->exclusive > 0)
         --levels->exclusive;
     else
@@ -90,7 +90,7 @@ void CResourceLocks::CheckAccess(const void* owner, const std::wstring& resource
     std::lock_guard lock(m_mutex);
     auto found = m_resources.find(resource);
     if (found != m_resources.end() && !MayAccess(found->second, owner))
-        ThrowVisaError(VSIM_E_RSRC_LOCKED, L"Another session holds a lock on the resource.");
+        ThrowVisaError(VSIM_E_RSRC_LOCKED, L"Another session holds a lock on the resource");
 }
 
 }  // namespace visacom

@@ -19,7 +19,7 @@ HRESULT OpenResource(BSTR resourceName, LONG mode, LONG openTimeout, BSTR option
             IVisaSession** out = RequireOut(session);
             // Locks are taken with LockRsrc; opening with one is not offered.
             if (mode != 0)
-                ThrowVisaError(VSIM_E_INV_ARG, L"Access mode " + std::to_wstring(mode) + L" is not supported.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"Access mode " + std::to_wstring(mode) + L" is not supported");
             const std::wstring_view name = BstrView(resourceName);
             if (auto registers = ParseRegisterResource(name)) {
                 atl::CComObject<CRegisterSession>* created = nullptr;
@@ -32,7 +32,7 @@ HRESULT OpenResource(BSTR resourceName, LONG mode, LONG openTimeout, BSTR option
             if (!resource)
                 ThrowVisaError(VSIM_E_RSRC_NFOUND, L"The resource '" + std::wstring(name) +
                                                        L"' cannot be opened: only TCPIP[board]::host::port::SOCKET "
-                                                       L"and register test resources are served.");
+                                                       L"and register test resources are served");
             atl::CComObject<CSocketSession>* created = nullptr;
             atl::ThrowIfFailed(atl::CComObject<CSocketSession>::CreateInstance(&created));
             atl::CComPtr<IUnknown> holder(created->GetUnknown());

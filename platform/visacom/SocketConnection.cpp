@@ -66,7 +66,7 @@ void CSocketConnection::Connect(const CSocketResource& resource, long openTimeou
     const std::string port = std::to_string(resource.port);
     if (int error = ::getaddrinfo(resource.host.c_str(), port.c_str(), &hints, &found); error != 0)
         ThrowVisaError(VSIM_E_CONNECT, L"The host of " + Endpoint(resource) + L" could not be found (" +
-                                           WinsockError(error) + L").");
+                                           WinsockError(error) + L")");
     std::unique_ptr<addrinfo, CAddressListDeleter> addresses(found);
 
     const CDeadline deadline = DeadlineAfter(openTimeout);
@@ -90,7 +90,7 @@ void CSocketConnection::Connect(const CSocketResource& resource, long openTimeou
         int ready = WaitFor(m_socket.Get(), true, deadline.end, deadline.unlimited);
         if (ready == 0)
             ThrowVisaError(VSIM_E_TMO, L"Connecting to " + Endpoint(resource) + L" took longer than the open timeout of " +
-                                           std::to_wstring(openTimeout) + L" ms.");
+                                           std::to_wstring(openTimeout) + L" ms");
         int error = 0;
         int size = sizeof error;
         if (ready < 0)
@@ -101,18 +101,18 @@ void CSocketConnection::Connect(const CSocketResource& resource, long openTimeou
         lastError = error;
     }
     m_socket.Reset(INVALID_SOCKET);
-    ThrowVisaError(VSIM_E_CONNECT, L"Could not connect to " + Endpoint(resource) + L" (" + WinsockError(lastError) + L").");
+    ThrowVisaError(VSIM_E_CONNECT, L"Could not connect to " + Endpoint(resource) + L" (" + WinsockError(lastError) + L")");
 }
 
 bool CSocketConnection::WaitReadable(ULONGLONG deadline, bool unlimited) const {
     int ready = WaitFor(m_socket.Get(), false, deadline, unlimited);
-    if (ready < 0) ThrowVisaError(VSIM_E_IO, L"Waiting for data failed (" + WinsockError(::WSAGetLastError()) + L").");
+    if (ready < 0) ThrowVisaError(VSIM_E_IO, L"Waiting for data failed (" + WinsockError(::WSAGetLastError()) + L")");
     return ready > 0;
 }
 
 bool CSocketConnection::WaitWritable(ULONGLONG deadline, bool unlimited) const {
     int ready = WaitFor(m_socket.Get(), true, deadline, unlimited);
-    if (ready < 0) ThrowVisaError(VSIM_E_IO, L"Waiting to send failed (" + WinsockError(::WSAGetLastError()) + L").");
+    if (ready < 0) ThrowVisaError(VSIM_E_IO, L"Waiting to send failed (" + WinsockError(::WSAGetLastError()) + L")");
     return ready > 0;
 }
 
@@ -141,12 +141,12 @@ HRESULT CSocketConnection::Read(size_t count, long timeout, std::optional<BYTE> 
         // that is already there costs one call.
         char chunk[16384];
         int received = ::recv(m_socket.Get(), chunk, sizeof chunk, 0);
-        if (received == 0) ThrowVisaError(VSIM_E_CONN_LOST, L"The peer closed the connection.");
+        if (received == 0) ThrowVisaError(VSIM_E_CONN_LOST, L"The peer closed the connection");
         if (received < 0) {
             int error = ::WSAGetLastError();
-            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L").");
+            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L")");
             if (!WaitReadable(deadline.end, deadline.unlimited))
-                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed.");
+                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed");
             continue;
         }
         m_pending.insert(m_pending.end(), chunk, chunk + received);
@@ -162,9 +162,9 @@ void CSocketConnection::Write(const BYTE* data, size_t size, long timeout) {
         int written = ::send(m_socket.Get(), reinterpret_cast<const char*>(data + sent), part, 0);
         if (written < 0) {
             int error = ::WSAGetLastError();
-            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The write failed (" + WinsockError(error) + L").");
+            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The write failed (" + WinsockError(error) + L")");
             if (!WaitWritable(deadline.end, deadline.unlimited))
-                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the write operation completed.");
+                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the write operation completed");
             continue;
         }
         sent += static_cast<size_t>(written);

@@ -27,7 +27,7 @@ std::string NarrowText(std::wstring_view text) {
     if (text.empty()) return {};
     int size = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                      nullptr, nullptr);
-    if (size <= 0) ThrowVisaError(VSIM_E_INV_ARG, L"The text cannot be written in the thread's code page.");
+    if (size <= 0) ThrowVisaError(VSIM_E_INV_ARG, L"The text cannot be written in the thread's code page");
     std::string narrow(static_cast<size_t>(size), '\0');
     ::WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
                           nullptr);
@@ -38,7 +38,7 @@ BSTR WidenBytes(const std::vector<BYTE>& bytes) {
     if (bytes.empty()) return AllocateBstr({});
     const char* data = reinterpret_cast<const char*>(bytes.data());
     int size = ::MultiByteToWideChar(CP_THREAD_ACP, 0, data, static_cast<int>(bytes.size()), nullptr, 0);
-    if (size <= 0) ThrowVisaError(VSIM_E_IO, L"The data read cannot be turned into text.");
+    if (size <= 0) ThrowVisaError(VSIM_E_IO, L"The data read cannot be turned into text");
     BSTR result = ::SysAllocStringLen(nullptr, static_cast<UINT>(size));
     if (!result) atl::ThrowHResult(E_OUTOFMEMORY);
     ::MultiByteToWideChar(CP_THREAD_ACP, 0, data, static_cast<int>(bytes.size()), result, size);
@@ -46,11 +46,11 @@ BSTR WidenBytes(const std::vector<BYTE>& bytes) {
 }
 
 void CheckTimeout(long timeout) {
-    if (timeout < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The timeout " + std::to_wstring(timeout) + L" is invalid.");
+    if (timeout < -1) ThrowVisaError(VSIM_E_INV_ARG, L"The timeout " + std::to_wstring(timeout) + L" is invalid");
 }
 
 [[noreturn]] void ThrowNoEvents() {
-    ThrowVisaError(VSIM_E_NSUP_EVENT, L"A socket session raises no events.");
+    ThrowVisaError(VSIM_E_NSUP_EVENT, L"A socket session raises no events");
 }
 
 // The bytes a write would send, for the log: as many of the array's as count asks for and it has.
@@ -90,7 +90,7 @@ void CSocketSession::Disconnect() noexcept {
 }
 
 CSocketConnection& CSocketSession::Connection() const {
-    if (!m_connection) ThrowVisaError(VSIM_E_SESSION_CLOSED, L"The session is closed.");
+    if (!m_connection) ThrowVisaError(VSIM_E_SESSION_CLOSED, L"The session is closed");
     return *m_connection;
 }
 
@@ -107,7 +107,7 @@ std::optional<BYTE> CSocketSession::ReadTermChar() const noexcept {
 
 HRESULT CSocketSession::ReadBytes(LONG count, std::vector<BYTE>& data) {
     CSocketConnection& connection = ConnectionForIo();
-    if (count < 1) ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" is invalid.");
+    if (count < 1) ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" is invalid");
     return connection.Read(static_cast<size_t>(count), m_timeout, ReadTermChar(), data);
 }
 
@@ -224,12 +224,12 @@ STDMETHODIMP CSocketSession::GetAttribute(ULONG attribute, VARIANT* val) {
     return Run(
         IID_IVisaSession, L"GetAttribute",
         [&] {
-            if (!val) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result.");
+            if (!val) ThrowVisaError(E_POINTER, L"A null pointer was passed for a result");
             ::VariantInit(val);
             Connection();
             auto found = m_attributes.find(attribute);
             if (found == m_attributes.end())
-                ThrowVisaError(VSIM_E_NSUP_ATTR, L"Attribute " + std::to_wstring(attribute) + L" has not been set.");
+                ThrowVisaError(VSIM_E_NSUP_ATTR, L"Attribute " + std::to_wstring(attribute) + L" has not been set");
             return found->second.CopyTo(val);
         },
         attribute);
@@ -302,7 +302,7 @@ STDMETHODIMP CSocketSession::Write(SAFEARRAY** buffer, LONG count, LONG* retCoun
             VARTYPE type = VT_EMPTY;
             if (!array || ::SafeArrayGetDim(array) != 1 || FAILED(::SafeArrayGetVartype(array, &type)) ||
                 type != VT_UI1)
-                ThrowVisaError(VSIM_E_INV_ARG, L"The data to write is not a one-dimensional byte array.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"The data to write is not a one-dimensional byte array");
             LONG lower = 0;
             LONG upper = -1;
             atl::ThrowIfFailed(::SafeArrayGetLBound(array, 1, &lower));
@@ -310,9 +310,9 @@ STDMETHODIMP CSocketSession::Write(SAFEARRAY** buffer, LONG count, LONG* retCoun
             const LONGLONG elements = static_cast<LONGLONG>(upper) - lower + 1;
             if (count < 0 || count > elements)
                 ThrowVisaError(VSIM_E_INV_ARG, L"The count " + std::to_wstring(count) + L" does not fit an array of " +
-                                                   std::to_wstring(elements) + L" bytes.");
+                                                   std::to_wstring(elements) + L" bytes");
             atl::CSafeArrayDataAccess access(array);
-            if (!access.Data()) ThrowVisaError(VSIM_E_INV_ARG, L"The data of the array cannot be reached.");
+            if (!access.Data()) ThrowVisaError(VSIM_E_INV_ARG, L"The data of the array cannot be reached");
             connection.Write(static_cast<const BYTE*>(access.Data()), static_cast<size_t>(count), m_timeout);
             *written = count;
             return S_OK;
@@ -338,7 +338,7 @@ STDMETHODIMP CSocketSession::ReadSTB(short* statusByte) {
     return Run(IID_IMessage, L"ReadSTB", [&]() -> HRESULT {
         RequireOut(statusByte);
         Connection();
-        ThrowVisaError(VSIM_E_NSUP_OPER, L"A socket session has no status byte.");
+        ThrowVisaError(VSIM_E_NSUP_OPER, L"A socket session has no status byte");
     });
 }
 
@@ -354,7 +354,7 @@ STDMETHODIMP CSocketSession::AssertTrigger(LONG protocol) {
         IID_IMessage, L"AssertTrigger",
         [&]() -> HRESULT {
             Connection();
-            ThrowVisaError(VSIM_E_NSUP_OPER, L"A socket session cannot assert a trigger.");
+            ThrowVisaError(VSIM_E_NSUP_OPER, L"A socket session cannot assert a trigger");
         },
         protocol);
 }
@@ -432,7 +432,7 @@ STDMETHODIMP CSocketSession::put_IOProtocol(short val) {
             Connection();
             if (val != ProtocolNormal && val != Protocol4882Strings)
                 ThrowVisaError(VSIM_E_NSUP_ATTR_STATE,
-                               L"A socket session does not support I/O protocol " + std::to_wstring(val) + L".");
+                               L"A socket session does not support I/O protocol " + std::to_wstring(val));
             m_ioProtocol = val;
             return S_OK;
         },
@@ -455,7 +455,7 @@ STDMETHODIMP CSocketSession::put_MaximumQueueLength(LONG val) {
         [&] {
             Connection();
             if (val < 1)
-                ThrowVisaError(VSIM_E_INV_ARG, L"The queue length " + std::to_wstring(val) + L" is invalid.");
+                ThrowVisaError(VSIM_E_INV_ARG, L"The queue length " + std::to_wstring(val) + L" is invalid");
             m_maximumQueueLength = val;
             return S_OK;
         },

@@ -1,6 +1,7 @@
 #pragma once
 // A failure inside a member of the stand-in: its HRESULT and the description that the member's
-// error information carries.
+// error information carries. Descriptions end without a full stop: a driver puts them inside
+// sentences of its own.
 #include <windows.h>
 #include <exception>
 #include <string>

@@ -12,7 +12,7 @@ public:
     CWinsockScope() {
         WSADATA data;
         if (int error = ::WSAStartup(MAKEWORD(2, 2), &data); error != 0)
-            ThrowVisaError(VSIM_E_IO, L"Winsock could not be started (error " + std::to_wstring(error) + L").");
+            ThrowVisaError(VSIM_E_IO, L"Winsock could not be started (error " + std::to_wstring(error) + L")");
     }
     CWinsockScope(const CWinsockScope&) = delete;
     CWinsockScope& operator=(const CWinsockScope&) = delete;

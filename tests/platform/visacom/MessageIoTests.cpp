@@ -131,7 +131,7 @@ TEST_F(MessageIoTest, TimeoutFailsWithErrorInformationAndKeepsTheBytesRead) {
     EXPECT_EQ(nullptr, array);
     const CErrorDetails error = TakeErrorInfo();
     EXPECT_TRUE(error.present);
-    EXPECT_EQ(L"Timeout expired before the read operation completed.", error.description);
+    EXPECT_EQ(L"Timeout expired before the read operation completed", error.description);
     EXPECT_EQ(L"VisaComSim", error.source);
     EXPECT_TRUE(IsEqualGUID(IID_IMessage, error.iid));
     LONG status = 0;

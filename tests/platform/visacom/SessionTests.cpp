@@ -264,7 +264,7 @@ TEST_F(SessionTest, NamedMemberFailsOnRequestWithErrorInformation) {
     atl::CComBSTR text;
     EXPECT_EQ(failure, session->get_ResourceName(&text));
     const CErrorDetails error = TakeErrorInfo();
-    EXPECT_EQ(L"Failure injected for get_ResourceName.", error.description);
+    EXPECT_EQ(L"Failure injected for get_ResourceName", error.description);
     EXPECT_TRUE(IsEqualGUID(IID_IVisaSession, error.iid));
     EXPECT_EQ(S_OK, session->get_ResourceClass(&text));
 
