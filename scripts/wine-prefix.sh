@@ -15,10 +15,10 @@ rpc_service_running() {
   wine sc query rpcss 2>/dev/null | tr -d '\r' | grep -q 'STATE *: *4 *RUNNING'
 }
 ensure_rpc_service() {
-  local deadline=$((SECONDS + ${RPCSS_WAIT:-120}))
+  local deadline=$((SECONDS + 120))
   until rpc_service_running; do
     if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "the RPC service did not start within ${RPCSS_WAIT:-120} s"
+      echo "the RPC service did not start within 120 s"
       wine sc query rpcss || true
       return 1
     fi
