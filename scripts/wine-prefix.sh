@@ -45,6 +45,7 @@ case "$action" in
       wine cmd /c exit
       ensure_rpc_service
       for module in "$@"; do
+        echo "registering $module"
         winpath=$(winepath -w "$module")
         case "$module" in
           *.tlb) wine "$REGTLB" "$winpath" ;;
