@@ -146,11 +146,12 @@ HRESULT CErrorReporter::FormatMessageText(DWORD messageId, va_list inserts, std:
 }
 
 bool CErrorReporter::ShortenInsert(const char* insert, std::string& shortened) {
-    const std::size_t length = ::strnlen(insert, MaxInsertLength + 1);
-    if (length <= MaxInsertLength) return false;
+    if (::strnlen(insert, MaxInsertLength + 1) <= MaxInsertLength) return false;
     // Cut in UTF-16, so that no character of a multi-byte code page is split.
-    std::wstring wide = AnsiToWide(std::string_view(insert, MaxInsertLength));
-    if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+    std::wstring wide = AnsiToWide(insert);
+    if (wide.size() <= MaxInsertLength) return false;
+    wide.resize(MaxInsertLength);
+    if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
     shortened = WideToAnsi(wide);
     shortened += ShortenedMark;
     return true;

@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t MaxFallbackLength = 499;
     static std::string FallbackText(DWORD messageId, std::string_view reason);
 
-    // An insert longer than MaxInsertLength bytes is cut to about that length, without splitting
+    // An insert longer than MaxInsertLength characters is cut to that length, without splitting
     // a character, and ends in ShortenedMark.
     static constexpr std::size_t MaxInsertLength = 1024;
     static constexpr const char* ShortenedMark = "...";
