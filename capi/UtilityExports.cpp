@@ -70,16 +70,21 @@ ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViCh
     return CApiGuard(Vi, [&] {
         atl::CComPtr<IIviDriverIdentity> identity;
         if (const ViStatus status = GetDriverInterface(Vi, identity)) return status;
-        const auto copyRevision = [&](auto get, ViChar* buffer) {
-            atl::CComBSTR text;
-            const HRESULT hr = (identity.Get()->*get)(&text);
-            const ViStatus status = ConvertHResult(Vi, hr);
-            if (FAILED(hr)) return status;
-            const ViInt32 copied = CopyStringResult(text, MessageBufferSize, buffer);
-            return status != VI_SUCCESS ? status : copied;
-        };
-        if (const ViStatus status = copyRevision(&IIviDriverIdentity::get_Revision, DriverRev)) return status;
-        return copyRevision(&IIviDriverIdentity::get_InstrumentFirmwareRevision, InstrRev);
+        // Both revisions are read and copied whatever the other's copy gives (a null buffer only
+        // asks for the size); the result is the first status that is not 0 among the four.
+        ViStatus statuses[4] = {};
+        atl::CComBSTR driverRevision;
+        HRESULT hr = identity->get_Revision(&driverRevision);
+        statuses[0] = ConvertHResult(Vi, hr);
+        if (FAILED(hr)) return statuses[0];
+        statuses[1] = CopyStringResult(driverRevision, MessageBufferSize, DriverRev);
+        atl::CComBSTR firmwareRevision;
+        hr = identity->get_InstrumentFirmwareRevision(&firmwareRevision);
+        statuses[2] = ConvertHResult(Vi, hr);
+        if (SUCCEEDED(hr)) statuses[3] = CopyStringResult(firmwareRevision, MessageBufferSize, InstrRev);
+        for (const ViStatus status : statuses)
+            if (status != VI_SUCCESS) return status;
+        return VI_SUCCESS;
     });
 }
 

@@ -74,11 +74,9 @@ private:
     bool m_saved;
 };
 
-// The output of a message: any text in it is the caller's and goes, the output starts empty.
-void ClearMessage(BSTR* message) noexcept {
-    ::SysFreeString(*message);
-    *message = nullptr;
-}
+// The output of a message starts empty. What it held on entry is not the callee's to free: an
+// [out] parameter may arrive uninitialised.
+void ClearMessage(BSTR* message) noexcept { *message = nullptr; }
 
 }  // namespace
 

@@ -264,6 +264,9 @@ HRESULT CDriver::LoadConfiguration(BSTR resourceName, BSTR optionString) {
     m_settings.RemoveAll();
     m_virtualNames.RemoveAll();
     m_physicalToVirtualNames.RemoveAll();
+    // A model named by an earlier Initialize, or read from an earlier instrument, must not decide
+    // this one: the store, the DriverSetup item or the default does.
+    m_model.clear();
     m_cache = true;
     m_interchangeCheck = false;
     m_queryInstrumentStatus = false;

@@ -67,11 +67,11 @@ HRESULT ApplyTraceItem(CTraceWriter& writer, IErrorReporter& reporter, std::stri
     if (item == "trace") {
         const std::optional<bool> trace = FlagValue(value);
         if (!trace) return reporter.ReportBadOptionValue(value.c_str(), "");
-        if (*trace) {
+        if (*trace)
             writer.RequestTrace();
-            return S_OK;
-        }
-        return writer.CancelTraceRequest();
+        else
+            writer.CancelTraceRequest();
+        return S_OK;
     }
     if (item == "tracearray") {
         const std::optional<bool> traceArray = FlagValue(value);

@@ -1,6 +1,8 @@
 #include "core/ErrorReporter.h"
 #include "AtlModule.h"
+#include <cstring>
 #include <memory>
+#include <vector>
 #include "ComException.h"
 #include "ComPtr.h"
 #include "core/AnsiText.h"
@@ -44,6 +46,22 @@ std::string SystemText(DWORD error) {
     LocalText owner(buffer);
     if (length == 0 || !buffer) return {};
     return std::string(buffer, length);
+}
+
+// The highest insert number ("%1" to "%99") that a message text refers to; "%%" and the other
+// escapes refer to none.
+unsigned InsertCount(std::string_view message) {
+    unsigned count = 0;
+    for (std::size_t i = 0; i + 1 < message.size(); ++i) {
+        if (message[i] != '%') continue;
+        const char next = message[++i];
+        if (next < '1' || next > '9') continue;
+        unsigned number = static_cast<unsigned>(next - '0');
+        if (i + 1 < message.size() && message[i + 1] >= '0' && message[i + 1] <= '9')
+            number = number * 10 + static_cast<unsigned>(message[++i] - '0');
+        if (number > count) count = number;
+    }
+    return count;
 }
 
 std::string_view TrimWhiteSpace(std::string_view text) {
@@ -94,14 +112,49 @@ HRESULT CErrorReporter::ReportErrorExV(DWORD messageId, const char* extra, va_li
 HRESULT CErrorReporter::FormatMessageText(DWORD messageId, va_list inserts, std::string& text) {
     text.clear();
     char* buffer = nullptr;
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER, MessageModule(), messageId, 0,
-                         reinterpret_cast<LPSTR>(&buffer), 0, &inserts);
-    const DWORD error = ::GetLastError();
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                        FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                    MessageModule(), messageId, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    DWORD error = ::GetLastError();
+    LocalText message(buffer);
+    if (length == 0 || !buffer) return ReportHResult(S_OK, FallbackText(messageId, SystemText(error)).c_str());
+
+    // The system's formatter refuses an insert beyond its own limit, and the message would lose
+    // its code; an insert longer than any message needs is shortened first.
+    const unsigned count = InsertCount(std::string_view(buffer, length));
+    std::vector<std::string> shortened(count);
+    std::vector<DWORD_PTR> arguments(count + 1);
+    va_list remaining;
+    va_copy(remaining, inserts);
+    ArgumentListEnd end(remaining);
+    for (unsigned i = 0; i < count; ++i) {
+        const char* insert = va_arg(remaining, const char*);
+        if (insert && ShortenInsert(insert, shortened[i])) insert = shortened[i].c_str();
+        arguments[i] = reinterpret_cast<DWORD_PTR>(insert);
+    }
+
+    buffer = nullptr;
+    length = ::FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY |
+                                  FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                              MessageModule(), messageId, 0, reinterpret_cast<LPSTR>(&buffer), 0,
+                              reinterpret_cast<va_list*>(arguments.data()));
+    error = ::GetLastError();
     LocalText owner(buffer);
     if (length == 0 || !buffer) return ReportHResult(S_OK, FallbackText(messageId, SystemText(error)).c_str());
     text.assign(TrimWhiteSpace(std::string_view(buffer, length)));
     return S_OK;
+}
+
+bool CErrorReporter::ShortenInsert(const char* insert, std::string& shortened) {
+    if (::strnlen(insert, MaxInsertLength + 1) <= MaxInsertLength) return false;
+    // Cut in UTF-16, so that no character of a multi-byte code page is split.
+    std::wstring wide = AnsiToWide(insert);
+    if (wide.size() <= MaxInsertLength) return false;
+    wide.resize(MaxInsertLength);
+    if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+    shortened = WideToAnsi(wide);
+    shortened += ShortenedMark;
+    return true;
 }
 
 std::string CErrorReporter::FallbackText(DWORD messageId, std::string_view reason) {

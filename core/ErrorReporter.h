@@ -25,6 +25,13 @@ public:
     static constexpr std::size_t MaxFallbackLength = 499;
     static std::string FallbackText(DWORD messageId, std::string_view reason);
 
+    // An insert longer than MaxInsertLength characters is cut to that length, without splitting
+    // a character, and ends in ShortenedMark.
+    static constexpr std::size_t MaxInsertLength = 1024;
+    static constexpr const char* ShortenedMark = "...";
+    // Whether the insert is that long; if so, shortened receives the text to insert instead.
+    static bool ShortenInsert(const char* insert, std::string& shortened);
+
 protected:
     ~CErrorReporter() = default;
 

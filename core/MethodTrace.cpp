@@ -44,15 +44,20 @@ std::string HexResult(HRESULT result) {
 }
 
 // The description of the thread's error information, which is handed back to the thread so that
-// the caller still receives it; empty without one.
-bool PendingErrorDescription(std::string& description) {
+// the caller still receives it; false without one.
+bool PendingErrorDescription(atl::CComBSTR& description) {
     atl::CComPtr<IErrorInfo> info;
     if (::GetErrorInfo(0, &info) != S_OK || !info) return false;
-    atl::CComBSTR text;
-    const bool read = SUCCEEDED(info->GetDescription(&text));
+    const bool read = SUCCEEDED(info->GetDescription(&description));
     ::SetErrorInfo(0, info);
-    if (read) description = WideToAnsi(text.View());
     return read;
+}
+
+// The caller's text of a string value, direct or by reference; null for other types.
+const BSTR* StringOf(const VARIANT& value) noexcept {
+    if (V_VT(&value) == VT_BSTR) return &V_BSTR(&value);
+    if (V_VT(&value) == (VT_BSTR | VT_BYREF)) return V_BSTRREF(&value);
+    return nullptr;
 }
 
 const char* DirectionName(CTraceParameter::Direction direction) {
@@ -116,8 +121,8 @@ HRESULT CMethodTrace::WriteEndRecord() {
     }
     m_writer->OpenElement("HRESULT", true);
     m_writer->WriteAttribute("Value", HexResult(*m_result));
-    std::string message;
-    if (FAILED(*m_result) && PendingErrorDescription(message)) m_writer->WriteAttribute("Message", message);
+    atl::CComBSTR message;
+    if (FAILED(*m_result) && PendingErrorDescription(message)) m_writer->WriteAttribute("Message", message.View());
     m_writer->CloseElement(true);
     m_writer->OpenElement("Execution", true);
     m_writer->WriteAttribute("ExecutionTime", Real("%e", elapsed));
@@ -178,7 +183,12 @@ void CMethodTrace::WriteArrayParameter(SAFEARRAY* array) {
 }
 
 void CMethodTrace::WriteValue(const VARIANT& value) {
-    m_writer->WriteAttribute("Value", ValueText(value));
+    // Text goes to the file from its UTF-16 form: the ANSI code page may not hold every character.
+    const BSTR* text = StringOf(value);
+    if (text)
+        m_writer->WriteAttribute("Value", std::wstring_view(*text ? *text : L"", ::SysStringLen(*text)));
+    else
+        m_writer->WriteAttribute("Value", ValueText(value));
     m_writer->WriteAttribute("DataType", DataTypeName(V_VT(&value), false));
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string_view>
 #include "core/QuorvelStroviModule.h"
+#include "core/TraceXmlText.h"
 #include "formattedio/NumberText.h"
 
 namespace {
@@ -131,19 +132,11 @@ std::string StyleSheetPath(std::string name) {
     return Combine(StyleSheetFolder(), name);
 }
 
-// The XML 1.0 entity references for the characters that would end or break an attribute value.
-std::string Escaped(std::string_view value) {
+// A blank, the name, the equals sign and the opening quote.
+std::string AttributeStart(std::string_view name) {
     std::string text;
-    text.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '&': text += "&amp;"; break;
-            case '<': text += "&lt;"; break;
-            case '"': text += "&quot;"; break;
-            default: text += c;
-        }
-    }
-    return text;
+    text.reserve(name.size() + 3);
+    return text.append(1, ' ').append(name).append("=\"");
 }
 
 std::string TwoDigits(int value) {
@@ -158,13 +151,11 @@ CTraceWriter::~CTraceWriter() {
     if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
 }
 
-HRESULT CTraceWriter::CancelTraceRequest() {
-    if (!m_traceRequested) return S_OK;
-    if (m_state == Closed) return E_UNEXPECTED;
+void CTraceWriter::CancelTraceRequest() noexcept {
+    if (!m_traceRequested) return;
     m_traceRequested = false;
     // The file ends here: left open it would be an unfinished document that no later trace reopens.
     CloseTraceFile();
-    return S_OK;
 }
 
 HRESULT CTraceWriter::StartTracing(const std::string& identifier) {
@@ -206,7 +197,8 @@ HRESULT CTraceWriter::OpenTraceFile(const std::string& fileName) {
     else if (IsBareFileName(m_traceTransform))
         m_traceTransform = StyleSheetPath(m_traceTransform);
     if (IsFile(m_traceTransform))
-        Write("<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + m_traceTransform + "\"?>\r\n", false);
+        Write("<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + AnsiToTraceText(m_traceTransform) + "\"?>\r\n",
+              false);
     m_depth = 0;
     m_startTagPending = false;
     m_elements.clear();
@@ -251,7 +243,16 @@ void CTraceWriter::OpenElement(std::string_view name, bool copy) {
 
 void CTraceWriter::WriteAttribute(std::string_view name, std::string_view value) {
     if (!m_startTagPending) return;
-    Write(' ' + std::string(name) + "=\"" + Escaped(value) + '"', m_elements.back().copied);
+    std::string text = AttributeStart(name);
+    AppendTraceAttributeValue(value, text);
+    Write(text += '"', m_elements.back().copied);
+}
+
+void CTraceWriter::WriteAttribute(std::string_view name, std::wstring_view value) {
+    if (!m_startTagPending) return;
+    std::string text = AttributeStart(name);
+    AppendTraceAttributeValue(value, text);
+    Write(text += '"', m_elements.back().copied);
 }
 
 void CTraceWriter::CloseElement(bool copy) {

@@ -27,9 +27,9 @@ public:
     // Settings, as DriverSetup gives them; they survive Close and the next Initialize.
     bool IsTraceRequested() const { return m_traceRequested; }
     void RequestTrace() { m_traceRequested = true; }
-    // The DriverSetup item "Trace" false: nothing when no trace was requested; E_UNEXPECTED when
-    // one was requested but no file is open yet; otherwise the request ends and so does the file.
-    HRESULT CancelTraceRequest();
+    // The DriverSetup item "Trace" false: the request ends, and so does a file still open. A file
+    // closed by Close is the usual state here, so that a traced object can be traced no more.
+    void CancelTraceRequest() noexcept;
     State GetState() const { return m_state; }
     const std::string& GetTraceName() const { return m_traceName; }
     void SetTraceName(const std::string& name) { m_traceName = name; }
@@ -60,7 +60,9 @@ public:
     // The element writer of the records. Every piece also goes to the listeners' record text when
     // copy is asked and there are listeners. Failed writes are ignored.
     void OpenElement(std::string_view name, bool copy);
+    // The value is in the thread's ANSI code page, or in UTF-16; the file holds UTF-8 either way.
     void WriteAttribute(std::string_view name, std::string_view value);
+    void WriteAttribute(std::string_view name, std::wstring_view value);
     void CloseElement(bool copy);
     // Open elements, the root included.
     long GetDepth() const noexcept { return m_depth; }

@@ -32,6 +32,8 @@ IIoSession* QuorvelStroviOutputChannel::GetIoSession() { return GetRootDriver()-
 
 IErrorReporter* QuorvelStroviOutputChannel::GetErrorReporter() { return GetRootDriver()->GetErrorReporter(); }
 
+CVisaComSession& QuorvelStroviOutputChannel::GetVisaComSession() { return GetRootDriver()->GetVisaComSession(); }
+
 STDMETHODIMP QuorvelStroviOutputChannel::InterfaceSupportsErrorInfo(REFIID iid) {
     return IsEqualIID(iid, IID_IQuorvelStroviOutputChannel) || IsEqualIID(iid, IID_IIviDCPwrOutput) ? S_OK : S_FALSE;
 }

@@ -15,6 +15,7 @@
 #include "dcpwr/__IIviDCPwrOutput.h"
 #include "dcpwr/__IQuorvelStroviOutputChannel.h"
 
+class CVisaComSession;
 class QuorvelStrovi;
 
 class QuorvelStroviOutputChannel
@@ -58,6 +59,8 @@ public:
     const CRepCapClassInfo* const* GetRepCapTable() override;
     IIoSession* GetIoSession() override;
     IErrorReporter* GetErrorReporter() override;
+    // The driver's embedded VISA-COM session, open or not; the channel must be attached.
+    virtual CVisaComSession& GetVisaComSession();
 
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID iid) override;
 

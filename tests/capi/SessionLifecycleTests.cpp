@@ -142,6 +142,26 @@ TEST_F(SessionLifecycleTest, SimulatedSessionAnswersTheInherentFunctionsAndClose
     EXPECT_EQ(S(0xBFFA1190), qvstrovi_self_test(vi, &result, message));
 }
 
+// Both revisions are read and copied whatever the first copy gives; a null buffer only asks for
+// its size, and the first status that is not 0 is the result.
+TEST_F(SessionLifecycleTest, RevisionQueryReadsBothRevisionsWhicheverBufferIsNull) {
+    const ViSession vi = Open();
+    char driverRevision[256] = "";
+    char firmwareRevision[256] = "";
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_revision_query(vi, driverRevision, firmwareRevision));
+    EXPECT_STRNE("", driverRevision);
+    EXPECT_STREQ("2.07", firmwareRevision);
+    const ViStatus driverSize = static_cast<ViStatus>(std::strlen(driverRevision) + 1);
+
+    char firmwareOnly[256] = "";
+    EXPECT_EQ(driverSize, qvstrovi_revision_query(vi, nullptr, firmwareOnly));
+    EXPECT_STREQ("2.07", firmwareOnly);
+    char driverOnly[256] = "";
+    EXPECT_EQ(5, qvstrovi_revision_query(vi, driverOnly, nullptr));
+    EXPECT_STREQ(driverRevision, driverOnly);
+    EXPECT_EQ(driverSize, qvstrovi_revision_query(vi, nullptr, nullptr));
+}
+
 TEST_F(SessionLifecycleTest, InterchangeAndCoercionFunctionsOfASession) {
     const ViSession vi = OpenSimulated();
     char text[64];

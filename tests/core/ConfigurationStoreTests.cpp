@@ -133,12 +133,17 @@ TEST_F(ConfigurationStoreTest, WithoutAStoreOnlyDefaultsAndTheOptionStringApply)
     EXPECT_EQ("Earlier!!Name=Earlier", Entries(driver->m_physicalNames));
 }
 
-TEST_F(ConfigurationStoreTest, ModelIsTheDefaultOnlyWhenSimulatingWithoutOne) {
+TEST_F(ConfigurationStoreTest, ModelStartsAfreshAndIsTheDefaultOnlyWhenSimulatingWithoutOne) {
     EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L""));
     EXPECT_EQ("", driver->m_model);
-    driver->m_model = "VTX20-A3";
-    EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L"Simulate=1"));
+    // Neither a model named by an earlier load nor one an instrument gave decides the next load.
+    EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L"Simulate=1, DriverSetup=Model=VTX20-A3"));
     EXPECT_EQ("VTX20-A3", driver->m_model);
+    EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L"Simulate=1"));
+    EXPECT_EQ("VTX20-A4", driver->m_model);
+    driver->m_model = "VTX20-A2";
+    EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L""));
+    EXPECT_EQ("", driver->m_model);
 }
 
 TEST_F(ConfigurationStoreTest, StoreThatCannotBeOpenedIsSkippedWithoutTrace) {
@@ -274,12 +279,11 @@ TEST_F(ConfigurationStoreTest, SettingsTypesAreReadInAnyCaseAndOnlyAStringNamesT
     lowerType.type = L"iNtEgEr";
     module.dataComponents = {InitialSettings({lowerType, CDataComponent::Integer(L"Model", 4)})};
     Register();
-    driver->m_model = "VTX20-A3";
     EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L""));
     long level = 0;
     EXPECT_TRUE(driver->GetConfigurableInitialSetting("level", level));
     EXPECT_EQ(3, level);
-    EXPECT_EQ("VTX20-A3", driver->m_model);
+    EXPECT_EQ("", driver->m_model);
 }
 
 TEST_F(ConfigurationStoreTest, MissingSettingsStructureIsNoFailure) {
@@ -484,18 +488,21 @@ TEST_F(ConfigurationStoreTest, RangesReachingTheLongLimitEnd) {
     EXPECT_EQ("Bottom-2147483647", driver->GetVirtualName("B-2147483647"));
 }
 
-TEST_F(ConfigurationStoreTest, TraceRequestedByTheStoreCannotBeCancelledByTheOptionString) {
+TEST_F(ConfigurationStoreTest, TraceRequestedByTheStoreIsTakenBackByTheOptionString) {
     AddSession().driverSetup = L"Trace=true";
     AddDriverModule();
     Register();
-    EXPECT_EQ(E_UNEXPECTED, Load(L"Bench", L"DriverSetup=Trace=false"));
+    EXPECT_EQ(S_OK, Load(L"Bench", L"DriverSetup=Trace=false"));
     EXPECT_EQ("", coretest::TakeErrorDescription());
+    EXPECT_FALSE(driver->GetTraceWriter()->IsTraceRequested());
+    EXPECT_EQ(S_OK, Load(L"Bench", L""));
     EXPECT_TRUE(driver->GetTraceWriter()->IsTraceRequested());
     // The request survives into the next load, whose DriverSetup does not name it.
     store->sessions.front().driverSetup.clear();
     EXPECT_EQ(S_OK, Load(L"Bench", L""));
     EXPECT_TRUE(driver->GetTraceWriter()->IsTraceRequested());
-    EXPECT_EQ(E_UNEXPECTED, Load(L"GPIB0::5::INSTR", L"DriverSetup=Trace=false"));
+    EXPECT_EQ(S_OK, Load(L"GPIB0::5::INSTR", L"DriverSetup=Trace=false"));
+    EXPECT_FALSE(driver->GetTraceWriter()->IsTraceRequested());
 }
 
 TEST_F(ConfigurationStoreTest, StoreGoesWithTheCall) {

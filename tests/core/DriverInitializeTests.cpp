@@ -28,6 +28,7 @@ constexpr HRESULT BadOptionValueCode = static_cast<HRESULT>(0x8004704CL);
 constexpr HRESULT IdQueryFailedCode = static_cast<HRESULT>(0x8004705EL);
 constexpr HRESULT ResetFailedCode = static_cast<HRESULT>(0x8004705FL);
 constexpr HRESULT AlreadyInitializedCode = static_cast<HRESULT>(0x80047061L);
+constexpr HRESULT IoErrorCode = static_cast<HRESULT>(0x80044214L);
 constexpr HRESULT TimeoutCode = static_cast<HRESULT>(0x80044215L);
 
 class DriverInitializeTest : public ::testing::Test {
@@ -169,6 +170,54 @@ TEST_F(DriverInitializeTest, CloseDetachesTheChannelsAndInitializeMakesNewOnes) 
     EXPECT_EQ((std::vector<std::string>{"OutputChannel1", "OutputChannel2", "OutputChannel3"}), ChannelNames());
     EXPECT_NE(old, (*driver)->Channel(1));
     EXPECT_FALSE(old->IsInitialized());
+}
+
+// Neither a model an earlier Initialize named, refused or not, nor one an instrument gave decides
+// the next one: the store, the DriverSetup item or the default does.
+TEST_F(DriverInitializeTest, EachInitializeStartsFromAnEmptyModel) {
+    const std::vector<std::string> fourChannels{"OutputChannel1", "OutputChannel2", "OutputChannel3",
+                                                "OutputChannel4"};
+    for (const bool idQuery : {false, true}) {
+        SCOPED_TRACE(idQuery ? "IdQuery" : "no IdQuery");
+        EXPECT_EQ(idQuery ? IdQueryFailedCode : E_FAIL, Initialize(L"Simulate=true, DriverSetup=Model=PS-1", idQuery));
+        coretest::TakeErrorDescription();
+        ASSERT_EQ(S_OK, Initialize(L"Simulate=true", idQuery));
+        EXPECT_EQ("", coretest::TakeErrorDescription());
+        EXPECT_EQ("VTX20-A4", (*driver)->GetModel());
+        EXPECT_EQ(fourChannels, ChannelNames());
+        ASSERT_EQ(S_OK, (*driver)->CDriver::Close());
+    }
+
+    ASSERT_EQ(S_OK, Initialize(L"Simulate=true, DriverSetup=Model=VTX20-A3"));
+    EXPECT_EQ(3u, ChannelNames().size());
+    ASSERT_EQ(S_OK, (*driver)->CDriver::Close());
+    ASSERT_EQ(S_OK, Initialize(L"Simulate=true"));
+    EXPECT_EQ(fourChannels, ChannelNames());
+    ASSERT_EQ(S_OK, (*driver)->CDriver::Close());
+
+    ASSERT_EQ(S_OK, InitializeInstrument("Quorvel,VTX20-A2,SN7,2.1"));
+    EXPECT_EQ(2u, ChannelNames().size());
+    ASSERT_EQ(S_OK, (*driver)->CDriver::Close());
+    (*driver)->replacementSession = nullptr;
+    ASSERT_EQ(S_OK, Initialize(L"Simulate=true", true));
+    EXPECT_EQ(fourChannels, ChannelNames());
+}
+
+// A caller's text quoted whole in a message would be more than the system's message formatter
+// takes; the message keeps its own code and text with the text shortened.
+TEST_F(DriverInitializeTest, AVeryLongResourceNameOrOptionValueKeepsTheMessage) {
+    const std::wstring resource = L"GPIB0::" + std::wstring(100000, L'7') + L"::INSTR";
+    EXPECT_EQ(IoErrorCode, Initialize(L"", false, false, resource.c_str()));
+    const std::string opened = coretest::TakeErrorDescription();
+    EXPECT_EQ(0u, opened.find("QuorvelStrovi: I/O error: The resource 'GPIB0::777")) << opened.substr(0, 80);
+    EXPECT_NE(std::string::npos, opened.find("....\r\nFailed to open VISA resource.")) << opened.substr(0, 80);
+    EXPECT_LT(opened.size(), 2000u);
+    EXPECT_FALSE((*driver)->IsInitialized());
+
+    const std::wstring options = L"Simulate=" + std::wstring(70000, L'y');
+    EXPECT_EQ(BadOptionValueCode, Initialize(options.c_str()));
+    EXPECT_EQ("QuorvelStrovi: The '" + std::string(1024, 'y') + "...' value in the option string is unknown.",
+              coretest::TakeErrorDescription());
 }
 
 TEST_F(DriverInitializeTest, ReleasingAClosedDriverLeavesNothingAlive) {

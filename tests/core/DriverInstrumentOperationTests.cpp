@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "ComBSTR.h"
@@ -220,11 +221,13 @@ TEST_F(DriverInstrumentOperationTest, SelfTestAnswersByTheInstrumentsNumber) {
         session.calls.clear();
         session.replies.push_back(c.reply);
         long result = 42;
-        // A message the caller leaves in the output is freed and replaced.
-        atl::CComBSTR message(L"left by the caller");
-        BSTR raw = message.Detach();
+        // Whatever the output held on entry is replaced; it is the caller's, not freed here.
+        const atl::CComBSTR left(L"left by the caller");
+        BSTR raw = left;
         EXPECT_EQ(S_OK, driver->CDriver::SelfTest(&result, &raw));
+        atl::CComBSTR message;
         message.Attach(raw);
+        EXPECT_EQ("left by the caller", coretest::Narrow(left));
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.message, coretest::Narrow(message));
         EXPECT_EQ(Calls{"QueryNumber(*TST?,true,2000)"}, session.calls);
@@ -232,7 +235,8 @@ TEST_F(DriverInstrumentOperationTest, SelfTestAnswersByTheInstrumentsNumber) {
 
     session.failures["QueryNumber"] = TimeoutCode;
     long result = 42;
-    BSTR message = ::SysAllocString(L"left by the caller");
+    const atl::CComBSTR left(L"left by the caller");
+    BSTR message = left;
     EXPECT_EQ(TimeoutCode, driver->CDriver::SelfTest(&result, &message));
     EXPECT_EQ(nullptr, message);
     EXPECT_EQ(0, result);
@@ -315,7 +319,8 @@ TEST_F(DriverInstrumentOperationTest, ErrorQueryFailuresAreUnexpectedResponses) 
         session.input.clear();
         session.replies = {c.reply};
         long code = 42;
-        BSTR message = ::SysAllocString(L"left by the caller");
+        const atl::CComBSTR left(L"left by the caller");
+        BSTR message = left;
         EXPECT_EQ(UnexpectedResponseCode, driver->CDriver::ErrorQuery(&code, &message));
         EXPECT_EQ("QuorvelStrovi: Unexpected response from the instrument.", coretest::TakeErrorDescription());
         EXPECT_EQ(nullptr, message);
@@ -330,6 +335,122 @@ TEST_F(DriverInstrumentOperationTest, ErrorQueryFailuresAreUnexpectedResponses) 
     EXPECT_EQ(0, code);
     EXPECT_EQ("No error.", coretest::Narrow(message));
     EXPECT_EQ(Calls{}, session.calls);
+}
+
+// Sees every block that the COM task allocator frees while it is registered. BSTRs are freed
+// through that allocator only while the BSTR cache is off, which it switches off for the process.
+class TaskFreeSpy final : public IMallocSpy {
+public:
+    TaskFreeSpy() {
+        using SetOaNoCacheFunction = void(WINAPI*)();
+        if (const auto setOaNoCache = reinterpret_cast<SetOaNoCacheFunction>(
+                reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"oleaut32.dll"), "SetOaNoCache"))))
+            setOaNoCache();
+        registered = SUCCEEDED(::CoRegisterMallocSpy(this));
+    }
+    TaskFreeSpy(const TaskFreeSpy&) = delete;
+    TaskFreeSpy& operator=(const TaskFreeSpy&) = delete;
+    ~TaskFreeSpy() {
+        if (registered) ::CoRevokeMallocSpy();
+    }
+
+    // Blocks freed so far are forgotten: their addresses may be handed out again.
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex);
+        freed.clear();
+    }
+    // Whether the block of a BSTR was freed: the block starts a few bytes before the text.
+    bool WasFreed(BSTR text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto* end = reinterpret_cast<const char*>(text);
+        for (const void* block : freed)
+            if (static_cast<const char*>(block) <= end && static_cast<const char*>(block) >= end - 16) return true;
+        return false;
+    }
+
+    STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMallocSpy)) {
+            *object = static_cast<IMallocSpy*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 2; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD_(SIZE_T, PreAlloc)(SIZE_T size) override { return size; }
+    STDMETHOD_(void*, PostAlloc)(void* block) override { return block; }
+    STDMETHOD_(void*, PreFree)(void* block, BOOL) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (block) freed.push_back(block);
+        return block;
+    }
+    STDMETHOD_(void, PostFree)(BOOL) override {}
+    STDMETHOD_(SIZE_T, PreRealloc)(void* block, SIZE_T size, void** newBlock, BOOL) override {
+        *newBlock = block;
+        return size;
+    }
+    STDMETHOD_(void*, PostRealloc)(void* block, BOOL) override { return block; }
+    STDMETHOD_(void*, PreGetSize)(void* block, BOOL) override { return block; }
+    STDMETHOD_(SIZE_T, PostGetSize)(SIZE_T size, BOOL) override { return size; }
+    STDMETHOD_(void*, PreDidAlloc)(void* block, BOOL) override { return block; }
+    STDMETHOD_(int, PostDidAlloc)(void*, BOOL, int actual) override { return actual; }
+    STDMETHOD_(void, PreHeapMinimize)() override {}
+    STDMETHOD_(void, PostHeapMinimize)() override {}
+
+    bool registered = false;
+
+private:
+    std::mutex mutex;
+    std::vector<const void*> freed;
+};
+
+// An [out] message may arrive holding anything, uninitialised memory too: the driver stores its
+// result there and never frees what was there before, whether it succeeds, fails or simulates.
+TEST_F(DriverInstrumentOperationTest, SelfTestAndErrorQueryLeaveTheIncomingMessageAlone) {
+    const struct {
+        const char* name;
+        bool simulate;
+        const char* reply;
+        std::function<HRESULT(long*, BSTR*)> call;
+        HRESULT expected;
+    } cases[] = {
+        {"SelfTest", false, "0", [&](long* n, BSTR* t) { return driver->CDriver::SelfTest(n, t); }, S_OK},
+        {"SelfTest failing", false, "", [&](long* n, BSTR* t) { return driver->CDriver::SelfTest(n, t); },
+         UnexpectedResponseCode},
+        {"SelfTest simulated", true, "", [&](long* n, BSTR* t) { return driver->CDriver::SelfTest(n, t); }, S_OK},
+        {"ErrorQuery", false, "0,\"No error\"", [&](long* n, BSTR* t) { return driver->CDriver::ErrorQuery(n, t); },
+         S_OK},
+        {"ErrorQuery failing", false, "", [&](long* n, BSTR* t) { return driver->CDriver::ErrorQuery(n, t); },
+         UnexpectedResponseCode},
+        {"ErrorQuery simulated", true, "", [&](long* n, BSTR* t) { return driver->CDriver::ErrorQuery(n, t); },
+         S_OK},
+    };
+    TaskFreeSpy spy;
+    ASSERT_TRUE(spy.registered);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver->m_simulate = c.simulate;
+        session.failures.clear();
+        if (!c.simulate && !*c.reply) {
+            session.failures["QueryNumber"] = UnexpectedResponseCode;
+            session.failures["Queryf"] = UnexpectedResponseCode;
+        }
+        if (*c.reply) session.replies.push_back(c.reply);
+        BSTR callers = ::SysAllocString(L"the caller's own");
+        spy.Forget();
+        BSTR message = callers;
+        long number = 42;
+        EXPECT_EQ(c.expected, c.call(&number, &message));
+        coretest::TakeErrorDescription();
+        EXPECT_FALSE(spy.WasFreed(callers));
+        EXPECT_NE(callers, message);
+        ::SysFreeString(message);
+        // The spy sees a free when there is one.
+        ::SysFreeString(callers);
+        EXPECT_TRUE(spy.WasFreed(callers));
+    }
 }
 
 TEST_F(DriverInstrumentOperationTest, DefaultDisableResetsWithItsOwnTimeout) {

@@ -315,6 +315,42 @@ TEST_F(ErrorReporterTest, IoErrorQuotesThePendingErrorDescription) {
     EXPECT_EQ(HelpFile, info.helpFile);
 }
 
+// However long an insert, the message keeps its code and text; an insert beyond the bound is cut
+// there and marked as shortened.
+TEST_F(ErrorReporterTest, LongInsertsAreShortenedAndTheMessageKeepsItsCode) {
+    const std::size_t bound = CErrorReporter::MaxInsertLength;
+    const std::string mark = CErrorReporter::ShortenedMark;
+    for (const std::size_t length : {bound - 1, bound, bound + 1, std::size_t{70000}, std::size_t{100000}}) {
+        SCOPED_TRACE(length);
+        const std::string value(length, 'v');
+        const std::string shown = length <= bound ? value : value.substr(0, bound) + mark;
+        EXPECT_EQ(HResult(0x8004704C), reporter.ReportBadOptionValue(value.c_str(), "Extra line."));
+        EXPECT_EQ("QuorvelStrovi: The '" + shown + "' value in the option string is unknown.\r\nExtra line.",
+                  TakeErrorInfo().description);
+
+        // Each of several inserts on its own.
+        EXPECT_EQ(HResult(0x80047013), reporter.ReportValueNotSupported("short", value.c_str(), "M", ""));
+        EXPECT_EQ("QuorvelStrovi: Does not support this class-compliant feature: Enumeration value 'short' passed "
+                  "as the value for parameter '" + shown + "' in method 'M'.",
+                  TakeErrorInfo().description);
+
+        // The description of a failing VISA-COM call, which may quote a whole resource name.
+        atl::CComPtr<ICreateErrorInfo> creator;
+        ASSERT_EQ(S_OK, ::CreateErrorInfo(&creator));
+        const std::wstring description(length, L'd');
+        creator->SetDescription(const_cast<LPOLESTR>(description.c_str()));
+        atl::CComPtr<IErrorInfo> pending;
+        ASSERT_EQ(S_OK, creator.QueryInterface(&pending));
+        ::SetErrorInfo(0, pending);
+        EXPECT_EQ(HResult(0x80044214), reporter.ReportIoError(""));
+        const ErrorInfoRecord info = TakeErrorInfo();
+        EXPECT_EQ("QuorvelStrovi: I/O error: " + (length <= bound ? std::string(length, 'd')
+                                                                  : std::string(bound, 'd') + mark) + ".",
+                  info.description);
+        EXPECT_EQ(16u, info.helpContext);
+    }
+}
+
 TEST_F(ErrorReporterTest, ReportHResultUsesNoMessageTableAndNoInterface) {
     EXPECT_EQ(E_ACCESSDENIED, reporter.ReportHResult(E_ACCESSDENIED, "Port is busy."));
     ErrorInfoRecord info = TakeErrorInfo();

@@ -149,9 +149,9 @@ TEST_F(OptionStringTest, OptionStringsSetFlagsModelAndMaps) {
         // One name twice: the later value replaces the earlier.
         {"DriverSetup=Trace=true, Trace=false", S_OK, "", "100100", "", "trace=false", "Trace=true, Trace=false", "",
          false},
-        // "Trace" (bucket 1) requests a trace before "trace" (bucket 16) cancels it while no file is
-        // open: E_UNEXPECTED without a message.
-        {"DriverSetup=Trace=true, trace=0", E_UNEXPECTED, "", "100100", "", "trace=0", "Trace=true, trace=0", "", true},
+        // "Trace" (bucket 1) requests a trace before "trace" (bucket 16) takes it back, though no
+        // file is open.
+        {"DriverSetup=Trace=true, trace=0", S_OK, "", "100100", "", "trace=0", "Trace=true, trace=0", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.optionString);
@@ -223,16 +223,18 @@ TEST_F(OptionStringTest, TraceSettingsComeFromDriverSetup) {
     EXPECT_EQ("yes", driver->GetDriverSetupOption("TraceArray"));
 }
 
-TEST_F(OptionStringTest, TraceRequestSurvivesAndCannotBeCancelledBeforeTheFileOpens) {
+TEST_F(OptionStringTest, TraceRequestSurvivesUntilTraceFalseTakesItBack) {
     EXPECT_EQ(S_OK, driver->ApplyOptionString("DriverSetup=Trace=true"));
     EXPECT_TRUE(driver->GetTraceWriter()->IsTraceRequested());
     // A later option string without Trace keeps the request.
     EXPECT_EQ(S_OK, driver->ApplyOptionString("DriverSetup=Model=VTX20-A2"));
     EXPECT_TRUE(driver->GetTraceWriter()->IsTraceRequested());
-    EXPECT_EQ(E_UNEXPECTED, driver->ApplyOptionString("Simulate=true, DriverSetup=Trace=false"));
+    // No file is open, as after a traced Close: false takes the request back all the same.
+    EXPECT_EQ(S_OK, driver->ApplyOptionString("Simulate=true, DriverSetup=Trace=false"));
     EXPECT_EQ("", coretest::TakeErrorDescription());
-    EXPECT_TRUE(driver->GetTraceWriter()->IsTraceRequested());
-    EXPECT_EQ("100100", Flags(*driver));
+    EXPECT_FALSE(driver->GetTraceWriter()->IsTraceRequested());
+    EXPECT_EQ(CTraceWriter::Closed, driver->GetTraceWriter()->GetState());
+    EXPECT_EQ("100101", Flags(*driver));
     EXPECT_EQ("trace=false", Entries(driver->m_driverSetupItems));
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <comcat.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+#include "ComBSTR.h"
 #include "ComPtr.h"
 #include "CoreTestSupport.h"
 #include "TraceTestSupport.h"
@@ -204,6 +206,18 @@ TEST_F(TraceListenerTest, EachOutermostRecordReachesTheListenerWithItsFourArgume
     // The nested record travels inside its outer one.
     EXPECT_NE(std::wstring::npos, received[1].record.find(L"\t\t<Method Name=\"InvalidateAllAttributes\""));
     EXPECT_EQ(std::wstring::npos, received[1].record.find(L"Reset"));
+
+    // The listener reads the text the file holds, with every letter as the caller gave it.
+    {
+        HRESULT result = S_OK;
+        const atl::CComBSTR value(L"caf\u00E9\n");
+        CMethodTrace::Parameters parameters;
+        parameters.push_back(std::make_unique<CTraceParameter>("Name", static_cast<BSTR>(value)));
+        CMethodTrace trace(&writer, "IIviDCPwrOutputs", "get_Item", &result, std::move(parameters));
+    }
+    const auto withText = TakeCalls();
+    ASSERT_EQ(1u, withText.size());
+    EXPECT_NE(std::wstring::npos, withText[0].record.find(L" Value=\"caf\u00E9&#10;\" "));
 
     writer.SetCloseAfterCall();
     Record(writer, "Close");

@@ -117,14 +117,18 @@ TEST_F(TraceWriterTest, AFileThatCannotBeMadeIsTheResultAndAnOpenWriterRefusesTo
 }
 
 TEST_F(TraceWriterTest, TakingTheRequestBackEndsTheDocumentAndFreesTheFile) {
-    EXPECT_EQ(S_OK, writer.CancelTraceRequest());  // nothing requested
+    writer.CancelTraceRequest();  // nothing requested
+    EXPECT_FALSE(writer.IsTraceRequested());
+    EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
+    // Requested, no file open: the state of every traced object after Close.
     writer.RequestTrace();
-    EXPECT_EQ(E_UNEXPECTED, writer.CancelTraceRequest());  // requested, no file yet
-    EXPECT_TRUE(writer.IsTraceRequested());
+    writer.CancelTraceRequest();
+    EXPECT_FALSE(writer.IsTraceRequested());
+    EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
     const std::string file = folder.File("cancelled.xml");
     coretest::StartTraceInto(writer, file);
     Record(writer, "Reset");
-    EXPECT_EQ(S_OK, writer.CancelTraceRequest());
+    writer.CancelTraceRequest();
     EXPECT_FALSE(writer.IsTraceRequested());
     EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
     const std::string text = ReadFileText(file);

@@ -8,6 +8,8 @@
 #include "DcPwrTestDriver.h"
 #include "IviCom.h"
 #include "QuorvelStroviLib.h"
+#include "dcpwr/QuorvelStroviOutputChannel.h"
+#include "io/VisaComSession.h"
 
 namespace {
 
@@ -145,6 +147,18 @@ TEST(OutputChannelNamesTest, EachModelNamesItsChannelsAndOtherModelsFail) {
         LONG count = -1;
         EXPECT_EQ(S_OK, driver.Query<IIviDCPwrOutputs>()->get_Count(&count));
         EXPECT_EQ(static_cast<LONG>(c.names.size()), count);
+    }
+}
+
+// Every channel reaches the one VISA-COM session embedded in its driver, open or not.
+TEST(OutputChannelSessionTest, EachChannelHasItsDriversEmbeddedSession) {
+    DcPwrDriver driver("VTX20-A3", Mode::Simulation);
+    CVisaComSession& session = driver->GetVisaComSession();
+    for (std::size_t index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        auto* channel = static_cast<QuorvelStroviOutputChannel*>(driver->Channel(index));
+        ASSERT_NE(nullptr, channel);
+        EXPECT_EQ(&session, &channel->GetVisaComSession());
     }
 }
 
