@@ -16,8 +16,10 @@ void CRegisterMemory::Read(short space, LONGLONG offset, BYTE* bytes, size_t cou
         if (start >= end) break;
         const LONGLONG from = std::max(start, offset);
         const LONGLONG to = std::min(start + static_cast<LONGLONG>(run->second.size()), end);
-        if (from < to)
-            std::copy(run->second.begin() + (from - start), run->second.begin() + (to - start), bytes + (from - offset));
+        if (from < to) {
+            const BYTE* data = run->second.data();
+            std::copy(data + (from - start), data + (to - start), bytes + (from - offset));
+        }
     }
 }
 
@@ -27,9 +29,9 @@ void CRegisterMemory::Write(short space, LONGLONG offset, const BYTE* bytes, siz
     // The runs that overlap or touch the range join it into one run.
     auto first = m_runs.lower_bound({space, offset});
     if (first != m_runs.begin()) {
-        auto before = std::prev(first);
-        if (before->first.first == space && before->first.second + static_cast<LONGLONG>(before->second.size()) >= offset)
-            first = before;
+        const auto before = std::prev(first);
+        const LONGLONG beforeEnd = before->first.second + static_cast<LONGLONG>(before->second.size());
+        if (before->first.first == space && beforeEnd >= offset) first = before;
     }
     auto last = first;
     LONGLONG start = offset;
@@ -44,15 +46,20 @@ void CRegisterMemory::Write(short space, LONGLONG offset, const BYTE* bytes, siz
     }
     // Writing on from a run's start grows that run in place, so that a sequence of writes upwards
     // copies each byte about once.
-    const bool growFirst = first->first.second == start;
-    std::vector<BYTE> joined;
-    if (growFirst) joined.swap(first->second);
-    joined.resize(static_cast<size_t>(stop - start));
-    for (auto run = growFirst ? std::next(first) : first; run != last; ++run)
-        std::copy(run->second.begin(), run->second.end(), joined.begin() + (run->first.second - start));
-    std::copy(bytes, bytes + count, joined.begin() + (offset - start));
-    m_runs.erase(first, last);
-    m_runs.emplace(CAddress{space, start}, std::move(joined));
+    if (first->first.second == start) {
+        std::vector<BYTE>& run = first->second;
+        run.resize(static_cast<size_t>(stop - start));
+        for (auto joined = std::next(first); joined != last; ++joined)
+            std::copy(joined->second.begin(), joined->second.end(), run.begin() + (joined->first.second - start));
+        std::copy(bytes, bytes + count, run.begin() + (offset - start));
+        m_runs.erase(std::next(first), last);
+        return;
+    }
+    std::vector<BYTE> run(static_cast<size_t>(stop - start));
+    for (auto joined = first; joined != last; ++joined)
+        std::copy(joined->second.begin(), joined->second.end(), run.begin() + (joined->first.second - start));
+    std::copy(bytes, bytes + count, run.begin() + (offset - start));
+    m_runs.emplace_hint(m_runs.erase(first, last), CAddress{space, start}, std::move(run));
 }
 
 }  // namespace visacom

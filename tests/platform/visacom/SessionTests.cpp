@@ -354,7 +354,8 @@ TEST_F(SessionTest, LongDataIsLoggedUpToTheArgumentsCapacity) {
         ASSERT_EQ(S_OK, control.ClearLog());
         LONG written = 0;
         EXPECT_EQ(S_OK, WriteText(session, c.bytes, static_cast<long>(c.bytes.size()), written));
-        EXPECT_EQ(control.Log(), std::vector<std::wstring>{L"Write " + std::to_wstring(c.bytes.size()) + L' ' + c.shown});
+        const std::wstring line = L"Write " + std::to_wstring(c.bytes.size()) + L' ' + c.shown;
+        EXPECT_EQ(control.Log(), std::vector<std::wstring>{line});
     }
     ASSERT_EQ(S_OK, control.ClearLog());
     LONG written = 0;
