@@ -1,7 +1,9 @@
 #include "LoopbackServer.h"
 #include <ws2tcpip.h>
 #include <array>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace qvsim {
@@ -17,7 +19,8 @@ constexpr std::chrono::milliseconds kSendPollInterval{50};
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(IMessageHandler& handler) : m_handler(handler) {}
+LoopbackServer::LoopbackServer(IMessageHandler& handler, std::size_t messageCapacity)
+    : m_handler(handler), m_messageCapacity(messageCapacity) {}
 
 LoopbackServer::~LoopbackServer() { Stop(); }
 
@@ -98,35 +101,47 @@ Socket LoopbackServer::AcceptNext() {
 }
 
 std::string LoopbackServer::Serve(const Socket& client) {
-    std::string received;
+    MessageSplitter splitter(m_messageCapacity);
     for (;;) {
-        const bool open = ReceiveAvailable(client, received);
+        const Intake intake = ReceiveAvailable(client, splitter);
         // Messages that arrived before the peer closed still run.
-        for (std::size_t end = received.find('\n'); end != std::string::npos; end = received.find('\n')) {
-            const std::string message = received.substr(0, end + 1);
-            received.erase(0, end + 1);
-            if (!Deliver(client, m_handler.OnMessage(message))) return received;
+        while (const std::optional<MessageSplitter::Piece> piece = splitter.Next()) {
+            if (piece->tooLong) {
+                m_handler.OnMessageTooLong();
+                continue;
+            }
+            if (!Deliver(client, m_handler.OnMessage(piece->message))) return std::string(splitter.Rest());
         }
-        if (!open) return received;
+        splitter.Compact();
+        if (intake == Intake::Closed) return std::string(splitter.Rest());
+        // A client that keeps sending must not keep a stop or drop waiting.
+        if (intake == Intake::Full) {
+            if (Interrupted()) return std::string(splitter.Rest());
+            continue;
+        }
         // Re-armed before each wait, as in AcceptNext: a read that finds nothing may not re-arm it.
         ::WSAEventSelect(client.Get(), m_clientReady.Get(), FD_READ | FD_CLOSE);
         const std::array events{m_wake.Get(), m_clientReady.Get()};
         ::WSAWaitForMultipleEvents(static_cast<DWORD>(events.size()), events.data(), FALSE, WSA_INFINITE, FALSE);
-        if (Interrupted()) return received;
+        if (Interrupted()) return std::string(splitter.Rest());
         ::WSAResetEvent(m_clientReady.Get());
     }
 }
 
-bool LoopbackServer::ReceiveAvailable(const Socket& client, std::string& received) {
-    std::array<char, 4096> chunk{};
-    for (;;) {
+LoopbackServer::Intake LoopbackServer::ReceiveAvailable(const Socket& client, MessageSplitter& splitter) const {
+    std::array<char, 16384> chunk{};
+    // Bounded also while a message too long is dropped, when nothing is held.
+    for (std::size_t taken = 0; taken < m_messageCapacity;) {
         const int count = ::recv(client.Get(), chunk.data(), static_cast<int>(chunk.size()), 0);
         if (count > 0) {
-            received.append(chunk.data(), static_cast<std::size_t>(count));
+            splitter.Append(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+            taken += static_cast<std::size_t>(count);
             continue;
         }
-        return count == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK;
+        const bool open = count == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK;
+        return open ? Intake::Drained : Intake::Closed;
     }
+    return Intake::Full;
 }
 
 bool LoopbackServer::Deliver(const Socket& client, const Response& response) {

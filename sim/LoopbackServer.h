@@ -1,13 +1,15 @@
 #pragma once
 // A TCP server on 127.0.0.1 that serves one client at a time on a thread of its own: it splits
 // what arrives into messages at line feeds, hands each to the handler and delivers the handler's
-// response. A further client waits in the backlog until the current one has gone.
+// response. A message longer than the server's message capacity is dropped and reported to the
+// handler instead. A further client waits in the backlog until the current one has gone.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 #include "IMessageHandler.h"
+#include "MessageSplitter.h"
 #include "Socket.h"
 #include "WinsockLibrary.h"
 #include "WsaEvent.h"
@@ -16,7 +18,8 @@ namespace qvsim {
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(IMessageHandler& handler);
+    // messageCapacity: the longest message handed on, its line feed included.
+    LoopbackServer(IMessageHandler& handler, std::size_t messageCapacity);
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
     ~LoopbackServer();
@@ -32,10 +35,12 @@ public:
 private:
     void Run();
     Socket AcceptNext();
-    // Serves the client until the connection is to end; returns the bytes after the last line feed.
+    // Serves the client until the connection is to end; returns the bytes not handed on.
     std::string Serve(const Socket& client);
-    // Appends everything that has arrived; false when the peer has closed the connection.
-    static bool ReceiveAvailable(const Socket& client, std::string& received);
+    enum class Intake { Drained, Full, Closed };
+    // Appends what has arrived until nothing more is waiting (Drained), a message capacity's worth
+    // was taken (Full: more may be waiting), or the peer has closed the connection.
+    Intake ReceiveAvailable(const Socket& client, MessageSplitter& splitter) const;
     // False when the connection is to end: the peer closed it, or a stop or drop was asked for.
     bool Deliver(const Socket& client, const Response& response);
     // False when a stop or drop was asked for before the time was up.
@@ -48,6 +53,7 @@ private:
 
     WinsockLibrary m_winsock;
     IMessageHandler& m_handler;
+    const std::size_t m_messageCapacity;
     WsaEvent m_wake;
     WsaEvent m_acceptReady;
     WsaEvent m_clientReady;

@@ -20,6 +20,7 @@ inline const ScpiError kUndefinedHeader{-113, "Undefined header"};
 inline const ScpiError kHeaderSuffixOutOfRange{-114, "Header suffix out of range"};
 inline const ScpiError kSettingsConflict{-221, "Settings conflict"};
 inline const ScpiError kDataOutOfRange{-222, "Data out of range"};
+inline const ScpiError kTooMuchData{-223, "Too much data"};
 inline const ScpiError kIllegalParameterValue{-224, "Illegal parameter value"};
 inline const ScpiError kQueueOverflow{-350, "Queue overflow"};
 inline const ScpiError kQueryInterrupted{-410, "Query INTERRUPTED"};

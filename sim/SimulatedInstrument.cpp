@@ -25,7 +25,7 @@ std::string RuleKey(std::string_view unit) {
 }  // namespace
 
 SimulatedInstrument::SimulatedInstrument(InstrumentModel model)
-    : m_initialModel(model), m_state(model), m_server(*this) {
+    : m_initialModel(model), m_state(model), m_server(*this, MessageCapacity) {
     AddCommonCommands(m_commands);
     AddSystemCommands(m_commands);
     AddSourceCommands(m_commands);
@@ -77,6 +77,7 @@ void SimulatedInstrument::Reset() {
     m_state = InstrumentState(m_initialModel);
     m_rules.clear();
     m_received.clear();
+    m_receivedBytes = 0;
     m_droppedMessages = 0;
     m_replyWithheld = false;
 }
@@ -151,16 +152,25 @@ bool SimulatedInstrument::WaitForMessages(std::size_t count, std::chrono::millis
 void SimulatedInstrument::ClearLog() {
     std::lock_guard lock(m_mutex);
     m_received.clear();
+    m_receivedBytes = 0;
     m_droppedMessages = 0;
 }
 
-// Under the lock: a long-running client must not grow the log without bound.
+// Under the lock: a long-running client must not grow the log without bound. A message fits the
+// byte capacity on its own, so the newest one is always kept.
 void SimulatedInstrument::LogMessage(std::string_view message) {
     m_received.emplace_back(message);
-    if (m_received.size() > LogCapacity) {
+    m_receivedBytes += message.size();
+    while (m_received.size() > LogCapacity || m_receivedBytes > LogByteCapacity) {
+        m_receivedBytes -= m_received.front().size();
         m_received.pop_front();
         ++m_droppedMessages;
     }
+}
+
+// Under the lock: a new message arriving before the last response was sent interrupts that query.
+void SimulatedInstrument::InterruptWithheldReply() {
+    if (std::exchange(m_replyWithheld, false)) m_state.PushError(kQueryInterrupted);
 }
 
 unsigned SimulatedInstrument::EventStatus() const {
@@ -184,8 +194,7 @@ Response SimulatedInstrument::OnMessage(std::string_view message) {
     std::lock_guard lock(m_mutex);
     LogMessage(message);
     m_changed.notify_all();
-    // A new message arriving before the last response was sent interrupts that query.
-    if (std::exchange(m_replyWithheld, false)) m_state.PushError(kQueryInterrupted);
+    InterruptWithheldReply();
 
     Response response;
     std::vector<std::string> replies;
@@ -222,6 +231,14 @@ Response SimulatedInstrument::OnMessage(std::string_view message) {
         m_replyWithheld = true;
     }
     return response;
+}
+
+void SimulatedInstrument::OnMessageTooLong() {
+    std::lock_guard lock(m_mutex);
+    ++m_droppedMessages;
+    m_changed.notify_all();
+    InterruptWithheldReply();
+    m_state.PushError(kTooMuchData);
 }
 
 void SimulatedInstrument::OnDisconnected(std::string_view unterminated) {

@@ -76,10 +76,18 @@ public:
     bool WaitForConnections(std::size_t count, std::chrono::milliseconds timeout);
     bool WaitForDisconnect(std::chrono::milliseconds timeout);
 
+    // The longest program message the instrument takes, its line feed included. A longer one is
+    // neither run nor logged: it queues -223 "Too much data" (a query in it gets no reply), its
+    // bytes are dropped up to its line feed as they arrive, counts as a dropped message, and the
+    // connection stays.
+    static constexpr std::size_t MessageCapacity = 1024 * 1024;
+
     // Each message received, byte for byte with its line feed, oldest first. Bytes received but
     // not run when a connection closed (no line feed yet, or after a dropping unit) are one entry.
-    // Only the latest LogCapacity entries are kept; DroppedMessages counts those pushed out.
+    // Only the latest entries are kept, at most LogCapacity of them and LogByteCapacity bytes in
+    // all; DroppedMessages counts those pushed out and the messages too long to take.
     static constexpr std::size_t LogCapacity = 10000;
+    static constexpr std::size_t LogByteCapacity = 8 * MessageCapacity;
     std::vector<std::string> Received() const;
     std::size_t DroppedMessages() const;
     // Waits until count messages arrived since the log was last cleared, dropped ones included.
@@ -93,9 +101,11 @@ public:
 private:
     void OnConnected() override;
     Response OnMessage(std::string_view message) override;
+    void OnMessageTooLong() override;
     void OnDisconnected(std::string_view unterminated) override;
     ReplyRule& RuleFor(std::string_view unit);
     void LogMessage(std::string_view message);
+    void InterruptWithheldReply();
     const ReplyRule* FindRule(std::string_view unit) const;
 
     const InstrumentModel m_initialModel;
@@ -106,6 +116,7 @@ private:
     InstrumentState m_state;
     std::map<std::string, ReplyRule> m_rules;
     std::deque<std::string> m_received;
+    std::size_t m_receivedBytes = 0;
     std::size_t m_droppedMessages = 0;
     bool m_replyWithheld = false;
     std::size_t m_connections = 0;

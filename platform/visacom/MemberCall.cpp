@@ -26,24 +26,50 @@ void AppendEscaped(std::wstring& text, unsigned int code) {
     }
 }
 
+// Appends items to the line while they fit the argument's capacity, none of them cut; returns
+// how many were appended.
+template <class AppendItem>
+size_t AppendWithinCapacity(std::wstring& line, size_t count, const AppendItem& appendItem) {
+    const size_t limit = line.size() + LoggedArgumentCapacity;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t before = line.size();
+        appendItem(line, i);
+        if (line.size() > limit) {
+            line.resize(before);
+            return i;
+        }
+    }
+    return count;
+}
+
+void AppendNotLogged(std::wstring& line, size_t count, const wchar_t* one, const wchar_t* many) {
+    if (count == 0) return;
+    line += L" (" + std::to_wstring(count) + L' ' + (count == 1 ? one : many) + L" not logged)";
+}
+
 }  // namespace
 
 void AppendArgument(std::wstring& line, const CQuotedBytes& quoted) {
     line += L'"';
-    for (size_t i = 0; i < quoted.size; ++i) AppendEscaped(line, quoted.data[i]);
+    const size_t shown = AppendWithinCapacity(line, quoted.size, [&](std::wstring& text, size_t i) {
+        AppendEscaped(text, quoted.data[i]);
+    });
     line += L'"';
+    AppendNotLogged(line, quoted.size - shown, L"byte", L"bytes");
 }
 
 void AppendArgument(std::wstring& line, const CQuotedText& quoted) {
     line += L'"';
-    for (wchar_t c : quoted.text) {
+    const size_t shown = AppendWithinCapacity(line, quoted.text.size(), [&](std::wstring& text, size_t i) {
         // Text keeps its characters beyond Latin-1 as they are.
+        const wchar_t c = quoted.text[i];
         if (c >= 0x100)
-            line += c;
+            text += c;
         else
-            AppendEscaped(line, c);
-    }
+            AppendEscaped(text, c);
+    });
     line += L'"';
+    AppendNotLogged(line, quoted.text.size() - shown, L"character", L"characters");
 }
 
 void AppendArgument(std::wstring& line, const CVariantValue& variant) {
@@ -86,17 +112,18 @@ void AppendArgument(std::wstring& line, const CArrayElements& elements) {
         return;
     }
     line += L'[';
-    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
-    for (LONGLONG i = 0; i < count; ++i) {
-        if (i > 0) line += L',';
+    const size_t count = static_cast<size_t>(static_cast<LONGLONG>(upper) - lower + 1);
+    const size_t shown = AppendWithinCapacity(line, count, [&](std::wstring& text, size_t i) {
+        if (i > 0) text += L',';
         if (type == VT_UI1)
-            line += std::to_wstring(static_cast<const BYTE*>(access.Data())[i]);
+            text += std::to_wstring(static_cast<const BYTE*>(access.Data())[i]);
         else if (type == VT_UI2)
-            line += std::to_wstring(static_cast<const USHORT*>(access.Data())[i]);
+            text += std::to_wstring(static_cast<const USHORT*>(access.Data())[i]);
         else
-            line += std::to_wstring(static_cast<const ULONG*>(access.Data())[i]);
-    }
+            text += std::to_wstring(static_cast<const ULONG*>(access.Data())[i]);
+    });
     line += L']';
+    AppendNotLogged(line, count - shown, L"element", L"elements");
 }
 
 void SetComErrorInfo(REFIID iid, const std::wstring& description) noexcept {

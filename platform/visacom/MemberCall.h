@@ -13,6 +13,12 @@
 
 namespace visacom {
 
+// The most characters that the data of one argument (quoted bytes or text, array elements) takes
+// in the log; what does not fit is counted after it, as in
+//   Write 20000 "abc...xyz" (3616 bytes not logged)
+// A call that passes megabytes must not take megabytes of log.
+constexpr size_t LoggedArgumentCapacity = 16 * 1024;
+
 // Log arguments written in double quotes, control characters and bytes above 0x7E escaped. They
 // only refer to the data, so that building them cannot fail outside the member's frame.
 struct CQuotedText {
@@ -27,7 +33,8 @@ struct CVariantValue {
     const VARIANT& value;
 };
 // The elements of a one-dimensional array of unsigned 8, 16 or 32-bit numbers: "[1,2,3]"; "null"
-// for no array and "?" for any other array.
+// for no array and "?" for any other array. Elements beyond the capacity are counted:
+// "[1,2] (3 elements not logged)".
 struct CArrayElements {
     SAFEARRAY* array;
 };

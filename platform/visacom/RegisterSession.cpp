@@ -55,18 +55,17 @@ void CRegisterSession::RequireOpen() const {
 }
 
 ULONG CRegisterSession::Peek(short space, LONG offset, int width) const {
+    BYTE bytes[4] = {};
+    m_memory.Read(space, offset, bytes, static_cast<size_t>(width));
     ULONG value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        auto found = m_memory.find({space, offset + i});
-        value = (value << 8) | (found == m_memory.end() ? 0u : found->second);
-    }
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
     return value;
 }
 
 void CRegisterSession::Poke(short space, LONG offset, int width, ULONG value) {
-    for (int i = 0; i < width; ++i) {
-        m_memory[{space, offset + i}] = static_cast<BYTE>(value >> (8 * i));
-    }
+    BYTE bytes[4];
+    for (int i = 0; i < width; ++i) bytes[i] = static_cast<BYTE>(value >> (8 * i));
+    m_memory.Write(space, offset, bytes, static_cast<size_t>(width));
 }
 
 void CRegisterSession::CheckBlock(short space, LONG offset, LONG count, int width) const {
@@ -87,15 +86,8 @@ HRESULT CRegisterSession::MoveInBlock(short space, LONG offset, LONG count, int 
     if (elements > 0) {
         atl::CSafeArrayDataAccess access(array.Get());
         atl::ThrowIfFailed(access.Result());
-        for (LONG i = 0; i < elements; ++i) {
-            const ULONG value = Peek(space, offset + i * width, width);
-            if (width == 1)
-                static_cast<BYTE*>(access.Data())[i] = static_cast<BYTE>(value);
-            else if (width == 2)
-                static_cast<USHORT*>(access.Data())[i] = static_cast<USHORT>(value);
-            else
-                static_cast<ULONG*>(access.Data())[i] = value;
-        }
+        // Memory holds its elements little-endian, as the array does on this platform.
+        m_memory.Read(space, offset, static_cast<BYTE*>(access.Data()), static_cast<size_t>(elements) * width);
     }
     *out = array.Detach();
     return S_OK;
@@ -117,16 +109,7 @@ HRESULT CRegisterSession::MoveOutBlock(short space, LONG offset, LONG count, int
     if (count == 0) return S_OK;
     atl::CSafeArrayDataAccess access(array);
     atl::ThrowIfFailed(access.Result());
-    for (LONG i = 0; i < count; ++i) {
-        ULONG value;
-        if (width == 1)
-            value = static_cast<const BYTE*>(access.Data())[i];
-        else if (width == 2)
-            value = static_cast<const USHORT*>(access.Data())[i];
-        else
-            value = static_cast<const ULONG*>(access.Data())[i];
-        Poke(space, offset + i * width, width, value);
-    }
+    m_memory.Write(space, offset, static_cast<const BYTE*>(access.Data()), static_cast<size_t>(count) * width);
     return S_OK;
 }
 

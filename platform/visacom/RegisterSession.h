@@ -10,12 +10,12 @@
 #include <oaidl.h>
 #include <atomic>
 #include <map>
-#include <utility>
 #include "ComInterfaceMap.h"
 #include "ComObjectRoot.h"
 #include "ComVariant.h"
 #include "CountedObject.h"
 #include "MemberCall.h"
+#include "RegisterMemory.h"
 #include "RegisterResource.h"
 #include "VisaCom.h"
 
@@ -134,7 +134,7 @@ private:
     }
 
     void RequireOpen() const;
-    // Element width in bytes (1, 2 or 4) at an offset of an address space, little-endian.
+    // An element of the width in bytes (1, 2 or 4) at an offset of an address space, little-endian.
     ULONG Peek(short space, LONG offset, int width) const;
     void Poke(short space, LONG offset, int width, ULONG value);
     // Checks a block move's space, offset and count for elements of the width.
@@ -144,7 +144,7 @@ private:
 
     CRegisterResource m_resource;
     bool m_open = false;
-    std::map<std::pair<short, LONG>, BYTE> m_memory;
+    CRegisterMemory m_memory;
     std::map<LONG, LONG> m_allocations;  // offset, size
     LONG m_nextAllocation = 0x1000;
     long m_timeout = 2000;

@@ -9,9 +9,13 @@ CSimControl& CSimControl::Instance() noexcept {
 }
 
 void CSimControl::Log(std::wstring line) {
+    // The room a long line was built in goes back before the line is kept.
+    if (line.capacity() - line.size() > 256) line.shrink_to_fit();
     std::lock_guard lock(m_mutex);
+    m_logCharacters += line.size();
     m_log.push_back(std::move(line));
-    if (m_log.size() > LogCapacity) {
+    while (m_log.size() > LogCapacity || (m_logCharacters > LogCharacterCapacity && m_log.size() > 1)) {
+        m_logCharacters -= m_log.front().size();
         m_log.pop_front();
         ++m_droppedLogLines;
     }
@@ -31,6 +35,7 @@ std::wstring CSimControl::LogText() const {
 void CSimControl::ClearLog() noexcept {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+    m_logCharacters = 0;
     m_droppedLogLines = 0;
 }
 
@@ -65,6 +70,7 @@ void CSimControl::SetMemberFailure(std::wstring_view member, HRESULT hr) {
 void CSimControl::Reset() noexcept {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+    m_logCharacters = 0;
     m_droppedLogLines = 0;
     m_creationFailures.clear();
     m_memberFailures.clear();

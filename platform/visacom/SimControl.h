@@ -18,9 +18,12 @@ class CSimControl {
 public:
     static CSimControl& Instance() noexcept;
 
-    // The log keeps the latest LogCapacity calls; its text starts with a line counting the older
-    // ones dropped, once there are any.
+    // The log keeps the latest calls, at most LogCapacity of them and LogCharacterCapacity
+    // characters in all (line ends not counted); its text starts with a line counting the older
+    // ones dropped, once there are any. A line is bounded by the capacity of its data arguments
+    // (see LoggedArgumentCapacity), so the newest is always kept.
     static constexpr std::size_t LogCapacity = 10000;
+    static constexpr std::size_t LogCharacterCapacity = 4 * 1024 * 1024;
     void Log(std::wstring line);
     std::wstring LogText() const;
     void ClearLog() noexcept;
@@ -50,6 +53,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::deque<std::wstring> m_log;
+    std::size_t m_logCharacters = 0;
     std::size_t m_droppedLogLines = 0;
     std::vector<std::pair<CLSID, HRESULT>> m_creationFailures;
     std::map<std::wstring, HRESULT, std::less<>> m_memberFailures;

@@ -171,11 +171,17 @@ void CSocketConnection::Write(const BYTE* data, size_t size, long timeout) {
     }
 }
 
-void CSocketConnection::DiscardInput() {
+void CSocketConnection::DiscardInput(long timeout) {
+    const CDeadline deadline = DeadlineAfter(timeout);
     m_pending.clear();
+    u_long waiting = 0;
+    ::ioctlsocket(m_socket.Get(), FIONREAD, &waiting);
+    size_t dropped = 0;
     char chunk[16384];
     // Whatever has arrived is read and dropped; a closed or failed connection shows at the next read.
-    while (::recv(m_socket.Get(), chunk, sizeof chunk, 0) > 0) {
+    for (int received; (received = ::recv(m_socket.Get(), chunk, sizeof chunk, 0)) > 0;) {
+        dropped += static_cast<size_t>(received);
+        if (dropped >= waiting && !deadline.unlimited && ::GetTickCount64() >= deadline.end) return;
     }
 }
 

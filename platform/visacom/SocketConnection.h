@@ -21,8 +21,10 @@ public:
     // VSIM_S_TERM_CHAR when termChar ended the data (it is included), else VSIM_S_MAX_COUNT.
     HRESULT Read(size_t count, long timeout, std::optional<BYTE> termChar, std::vector<BYTE>& data);
     void Write(const BYTE* data, size_t size, long timeout);
-    // Drops the bytes kept from earlier reads and those that have arrived meanwhile.
-    void DiscardInput();
+    // Drops the bytes kept from earlier reads and those that have arrived meanwhile. Bytes that
+    // keep arriving are dropped until the timeout has run out and no longer, once those that had
+    // arrived when the call began are gone.
+    void DiscardInput(long timeout);
 
 private:
     class CSocketHandle {

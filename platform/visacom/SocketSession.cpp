@@ -344,7 +344,7 @@ STDMETHODIMP CSocketSession::ReadSTB(short* statusByte) {
 
 STDMETHODIMP CSocketSession::Clear() {
     return Run(IID_IMessage, L"Clear", [&] {
-        ConnectionForIo().DiscardInput();
+        ConnectionForIo().DiscardInput(m_timeout);
         return S_OK;
     });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 #include "InstrumentTest.h"
@@ -71,6 +72,55 @@ TEST_F(ConnectionTest, LogKeepsTheLatestMessagesAndCountsTheDroppedOnes) {
     EXPECT_EQ(Query("*OPC?"), "1");
     ASSERT_TRUE(sim.WaitForMessages(1, kReplyTimeout));
     EXPECT_EQ(sim.Received(), Log{"*OPC?\n"});
+}
+
+// The unit, then blanks up to a message of the length with its line feed.
+std::string Padded(std::string_view unit, std::size_t length) {
+    return std::string(unit) + std::string(length - unit.size() - 1, ' ') + "\n";
+}
+
+// Past its byte capacity the log lets go of the oldest messages as well, and keeps the newest.
+TEST_F(ConnectionTest, LogKeepsTheLatestMessagesWithinItsByteCapacity) {
+    const std::size_t length = qvsim::SimulatedInstrument::MessageCapacity;
+    const std::size_t fitting = qvsim::SimulatedInstrument::LogByteCapacity / length;
+    for (std::size_t i = 0; i <= fitting; ++i) client->Send(Padded("*CLS", length));
+    ASSERT_TRUE(sim.WaitForMessages(fitting + 1, kReplyTimeout));
+    EXPECT_EQ(sim.Received().size(), fitting);
+    EXPECT_EQ(sim.DroppedMessages(), 1u);
+    EXPECT_EQ(Query("*OPC?"), "1");
+    const Log log = sim.Received();
+    ASSERT_EQ(log.size(), fitting);
+    EXPECT_EQ(log.back(), "*OPC?\n");
+    EXPECT_EQ(sim.DroppedMessages(), 2u);
+}
+
+// A message longer than the instrument takes is not run: it queues "Too much data" and the
+// connection goes on, however the bytes arrive; one at the capacity runs.
+TEST_F(ConnectionTest, MessageLongerThanTheCapacityQueuesAnErrorAndTheConnectionGoesOn) {
+    const std::size_t capacity = qvsim::SimulatedInstrument::MessageCapacity;
+    const std::string atCapacity = Padded("*OPC?", capacity);
+    const std::string tooLong = Padded("*OPC?", capacity + 1);
+    const struct {
+        const char* name;
+        std::vector<std::string> sends;
+    } cases[] = {
+        {"whole", {tooLong}},
+        {"line feed on its own", {tooLong.substr(0, tooLong.size() - 1), "\n"}},
+        {"long past the capacity", {std::string(3 * capacity, ' '), "*OPC?\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Reset();
+        for (const std::string& bytes : c.sends) client->Send(bytes);
+        ASSERT_TRUE(sim.WaitForMessages(1, kReplyTimeout));
+        EXPECT_EQ(Query("*ESR?;:SYST:ERR?"), "16;-223,\"Too much data\"");
+        EXPECT_EQ(sim.Received(), Log{"*ESR?;:SYST:ERR?\n"});
+        EXPECT_EQ(sim.DroppedMessages(), 1u);
+        EXPECT_TRUE(sim.IsConnected());
+    }
+    client->Send(atCapacity);
+    EXPECT_EQ(client->ReadLine(), "1");
+    EXPECT_EQ(sim.Errors(), Errors{});
 }
 
 // What came before the close still runs; bytes without a line feed are logged but not run.

@@ -113,6 +113,8 @@ void CLoopbackPeer::ActionLoop() {
         if (action.pauseMs) std::this_thread::sleep_for(std::chrono::milliseconds(action.pauseMs));
         if (action.close) {
             ::shutdown(connection->socket, SD_SEND);
+        } else if (action.streamMs) {
+            StreamFor(connection->socket, action.streamMs);
         } else {
             for (size_t sent = 0; sent < action.bytes.size();) {
                 int written = ::send(connection->socket, action.bytes.data() + sent,
@@ -132,15 +134,38 @@ void CLoopbackPeer::ActionLoop() {
 void CLoopbackPeer::Send(std::string bytes, DWORD pauseMs, size_t connection) {
     {
         std::lock_guard lock(m_mutex);
-        m_actions.push_back({std::move(bytes), pauseMs, connection, false});
+        m_actions.push_back({std::move(bytes), pauseMs, connection, false, 0});
     }
     m_changed.notify_all();
+}
+
+void CLoopbackPeer::Stream(DWORD durationMs, size_t connection) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_actions.push_back({{}, 0, connection, false, durationMs});
+    }
+    m_changed.notify_all();
+}
+
+// Non-blocking and retried at once, so that the socket's buffer is filled again without waiting
+// for a wake-up.
+void CLoopbackPeer::StreamFor(SOCKET socket, DWORD durationMs) {
+    const std::string chunk(65536, 'x');
+    u_long nonBlocking = 1;
+    ::ioctlsocket(socket, FIONBIO, &nonBlocking);
+    const ULONGLONG end = ::GetTickCount64() + durationMs;
+    while (::GetTickCount64() < end) {
+        const int sent = ::send(socket, chunk.data(), static_cast<int>(chunk.size()), 0);
+        if (sent < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK) break;
+    }
+    nonBlocking = 0;
+    ::ioctlsocket(socket, FIONBIO, &nonBlocking);
 }
 
 void CLoopbackPeer::Close(DWORD pauseMs, size_t connection) {
     {
         std::lock_guard lock(m_mutex);
-        m_actions.push_back({{}, pauseMs, connection, true});
+        m_actions.push_back({{}, pauseMs, connection, true, 0});
     }
     m_changed.notify_all();
 }

@@ -27,6 +27,9 @@ public:
 
     // Sends bytes on a connection (numbered in the order they were accepted) after a pause.
     void Send(std::string bytes, DWORD pauseMs = 0, size_t connection = 0);
+    // Sends without a break for the duration, as fast as the connection takes the bytes, and ends
+    // early when the connection fails.
+    void Stream(DWORD durationMs, size_t connection = 0);
     // Closes the peer's side of a connection after a pause; the session sees the end of the stream.
     void Close(DWORD pauseMs = 0, size_t connection = 0);
     // Waits until every queued send and close was carried out.
@@ -48,11 +51,13 @@ private:
         DWORD pauseMs;
         size_t connection;
         bool close;
+        DWORD streamMs;
     };
 
     void AcceptLoop();
     void ReadLoop(CConnection& connection);
     void ActionLoop();
+    static void StreamFor(SOCKET socket, DWORD durationMs);
     CConnection* WaitForConnection(size_t index);
 
     WSADATA m_wsa{};

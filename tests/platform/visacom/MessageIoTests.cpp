@@ -225,5 +225,28 @@ TEST_F(MessageIoTest, ClearDropsPendingInput) {
     EXPECT_EQ("new\n", text);
 }
 
+// A peer that keeps sending cannot hold a clear past the session's timeout; what arrived before it
+// is gone.
+TEST_F(MessageIoTest, ClearUnderAContinuousStreamReturnsWithinTheTimeout) {
+    atl::CComPtr<IMessage> session = OpenWithTermChar();
+    ASSERT_TRUE(session);
+    constexpr LONG timeout = 200;
+    ASSERT_EQ(S_OK, session->put_Timeout(timeout));
+    peer.Send("old\n");
+    std::string text;
+    ASSERT_EQ(VSIM_S_MAX_COUNT, Read(session, 1, text));
+    peer.Stream(3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_EQ(S_OK, session->Clear());
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    EXPECT_LT(elapsed, static_cast<ULONGLONG>(timeout) + 1000);
+    EXPECT_EQ(VSIM_S_MAX_COUNT, Read(session, 3, text));
+    EXPECT_EQ("xxx", text);
+    // Closing ends the peer's send.
+    EXPECT_EQ(S_OK, session->Close());
+    peer.WaitIdle();
+}
+
 }  // namespace
 }  // namespace visacomtest

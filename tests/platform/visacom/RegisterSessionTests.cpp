@@ -2,9 +2,13 @@
 // blocks in memory, shared memory, the block read limit, and what it refuses.
 #include "VisaComTestSupport.h"
 #include <oleauto.h>
+#include <psapi.h>
+#include <map>
+#include <string>
 #include <vector>
 #include "ComBSTR.h"
 #include "ComSafeArray.h"
+#include "MemberCall.h"
 
 namespace visacomtest {
 namespace {
@@ -111,6 +115,87 @@ TEST_F(RegisterSessionTest, RegistersAndBlocksShareOneLittleEndianMemory) {
     EXPECT_EQ(VSIM_E_INV_ARG, registers->MoveOut16(2, 0, 4, &out));
     EXPECT_EQ(VSIM_E_INV_ARG, registers->In8(5, 0, &low));
     EXPECT_EQ(VSIM_E_INV_ARG, registers->In8(1, -1, &low));
+}
+
+// Whatever the order, overlap and width of writes, each byte reads back the last value written to
+// it, and bytes never written read 0, in each address space apart.
+TEST_F(RegisterSessionTest, OverlappingAndAdjacentWritesReadBackByteForByte) {
+    atl::CComPtr<IRegister> registers = Registers(Open(L"VXI0::1::INSTR"));
+    ASSERT_TRUE(registers);
+    constexpr LONG size = 48;
+    std::map<short, std::vector<BYTE>> expected{{1, std::vector<BYTE>(size)}, {2, std::vector<BYTE>(size)}};
+    BYTE next = 1;
+    const auto writeBlock = [&](short space, LONG offset, LONG count) {
+        atl::CComSafeArray block(::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(count)));
+        {
+            atl::CSafeArrayDataAccess access(block.Get());
+            for (LONG i = 0; i < count; ++i) {
+                static_cast<BYTE*>(access.Data())[i] = next;
+                expected[space][offset + i] = next++;
+            }
+        }
+        SAFEARRAY* raw = block.Get();
+        EXPECT_EQ(S_OK, registers->MoveOut8(space, offset, count, &raw)) << offset;
+    };
+    writeBlock(1, 10, 4);   // alone
+    writeBlock(1, 14, 2);   // right after it
+    writeBlock(1, 6, 4);    // right before it
+    writeBlock(1, 30, 3);   // apart
+    writeBlock(1, 20, 5);   // between, touching neither
+    writeBlock(1, 8, 20);   // over the first, into the one between
+    writeBlock(1, 12, 2);   // inside
+    writeBlock(1, 0, 3);    // apart again
+    writeBlock(1, 2, 40);   // over everything
+    writeBlock(2, 9, 3);    // the other space
+    writeBlock(2, 12, 1);
+    EXPECT_EQ(S_OK, registers->Out16(2, 11, 0x2211));
+    expected[2][11] = 0x11;
+    expected[2][12] = 0x22;
+    EXPECT_EQ(S_OK, registers->Out32(2, 7, 0x44332211));
+    expected[2][7] = 0x11;
+    expected[2][8] = 0x22;
+    expected[2][9] = 0x33;
+    expected[2][10] = 0x44;
+    for (short space : {1, 2}) {
+        SAFEARRAY* raw = nullptr;
+        ASSERT_EQ(S_OK, registers->MoveIn8(space, 0, size, &raw));
+        atl::CComSafeArray block(raw);
+        const std::string bytes = ToBytes(block.Get());
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.end()), expected[space]) << space;
+    }
+}
+
+// Register memory grows with the bytes written, not by a map node per byte, and the call's log line
+// stays short.
+TEST_F(RegisterSessionTest, MemoryGrowsWithTheBytesWritten) {
+    atl::CComPtr<IRegister> registers = Registers(Open(L"VXI0::1::INSTR"));
+    ASSERT_TRUE(registers);
+    constexpr LONG count = 4000000;
+    atl::CComSafeArray block(::SafeArrayCreateVector(VT_UI1, 0, count));
+    {
+        atl::CSafeArrayDataAccess access(block.Get());
+        for (LONG i = 0; i < count; ++i) static_cast<BYTE*>(access.Data())[i] = static_cast<BYTE>(i);
+    }
+    const auto privateBytes = [] {
+        // The committed private memory (Wine reports it here, not as the private usage).
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+        return static_cast<LONGLONG>(counters.PagefileUsage);
+    };
+    const LONGLONG before = privateBytes();
+    SAFEARRAY* raw = block.Get();
+    ASSERT_EQ(S_OK, registers->MoveOut8(1, 0, count, &raw));
+    const LONGLONG grown = privateBytes() - before;
+    EXPECT_LT(grown, 4LL * count);
+    BYTE last = 0;
+    EXPECT_EQ(S_OK, registers->In8(1, count - 1, &last));
+    EXPECT_EQ(static_cast<BYTE>(count - 1), last);
+    for (const std::wstring& line : control.Log()) {
+        if (!line.starts_with(L"MoveOut8")) continue;
+        EXPECT_LT(line.size(), LoggedArgumentCapacity + 100);
+        EXPECT_TRUE(line.ends_with(L" elements not logged)")) << line.substr(line.size() - 40);
+    }
 }
 
 TEST_F(RegisterSessionTest, BlockReadsHonourTheLimit) {

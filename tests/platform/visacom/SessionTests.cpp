@@ -4,6 +4,8 @@
 #include <ws2tcpip.h>
 #include <oleauto.h>
 #include "ComBSTR.h"
+#include "ComVariant.h"
+#include "MemberCall.h"
 #include "SimControl.h"
 
 namespace visacomtest {
@@ -321,6 +323,69 @@ TEST_F(SessionTest, LogKeepsTheLatestCallsAndCountsTheDroppedOnes) {
     ASSERT_EQ(S_OK, control.ClearLog());
     session->put_Timeout(1);
     EXPECT_EQ(control.Log(), std::vector<std::wstring>{L"put_Timeout 1"});
+}
+
+// The data of a call shows in the log up to the argument's capacity, escapes never cut, and the
+// rest is counted.
+TEST_F(SessionTest, LongDataIsLoggedUpToTheArgumentsCapacity) {
+    atl::CComPtr<IMessage> session = Open(peer.Resource());
+    ASSERT_TRUE(session);
+    const std::size_t capacity = LoggedArgumentCapacity;
+    const auto repeat = [](const std::wstring& text, std::size_t times) {
+        std::wstring repeated;
+        for (std::size_t i = 0; i < times; ++i) repeated += text;
+        return repeated;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::wstring shown;
+    } cases[] = {
+        {"at the capacity", std::string(capacity, 'a'), L'"' + std::wstring(capacity, L'a') + L'"'},
+        {"one byte more", std::string(capacity + 1, 'a'),
+         L'"' + std::wstring(capacity, L'a') + L"\" (1 byte not logged)"},
+        {"escaped bytes", std::string(capacity / 4 + 3, '\0'),
+         L'"' + repeat(L"\\x00", capacity / 4) + L"\" (3 bytes not logged)"},
+        {"an escape that does not fit whole", std::string(capacity - 2, 'a') + "\n\x01",
+         L'"' + std::wstring(capacity - 2, L'a') + L"\\n\" (1 byte not logged)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(S_OK, control.ClearLog());
+        LONG written = 0;
+        EXPECT_EQ(S_OK, WriteText(session, c.bytes, static_cast<long>(c.bytes.size()), written));
+        const std::wstring line = L"Write " + std::to_wstring(c.bytes.size()) + L' ' + c.shown;
+        EXPECT_EQ(control.Log(), std::vector<std::wstring>{line});
+    }
+    ASSERT_EQ(S_OK, control.ClearLog());
+    LONG written = 0;
+    EXPECT_EQ(S_OK, session->WriteString(atl::CComBSTR(std::wstring(capacity + 2, L'b').c_str()), &written));
+    EXPECT_EQ(control.Log(), std::vector<std::wstring>{L"WriteString \"" + std::wstring(capacity, L'b') +
+                                                       L"\" (2 characters not logged)"});
+}
+
+// Past its character capacity the log keeps the latest calls behind a line that counts the older ones.
+TEST_F(SessionTest, LogKeepsTheLatestCallsWithinItsCharacterCapacity) {
+    atl::CComPtr<IMessage> session = Open(peer.Resource());
+    ASSERT_TRUE(session);
+    const std::wstring text(LoggedArgumentCapacity, L'x');
+    const auto line = [&](ULONG attribute) {
+        return L"SetAttribute " + std::to_wstring(attribute) + L" BSTR \"" + text + L'"';
+    };
+    // Attributes of four digits give lines of one length.
+    const std::size_t fitting = CSimControl::LogCharacterCapacity / line(1000).size();
+    ASSERT_EQ(S_OK, control.ClearLog());
+    for (ULONG i = 0; i < fitting + 2; ++i) {
+        atl::CComVariant value;
+        value.vt = VT_BSTR;
+        value.bstrVal = ::SysAllocString(text.c_str());
+        ASSERT_EQ(S_OK, session->SetAttribute(1000 + i, value));
+    }
+    const std::vector<std::wstring> log = control.Log();
+    ASSERT_EQ(log.size(), fitting + 1);
+    EXPECT_EQ(log.front(), L"(2 earlier calls dropped)");
+    EXPECT_EQ(log[1], line(1002));
+    EXPECT_EQ(log.back(), line(static_cast<ULONG>(1000 + fitting + 1)));
 }
 
 }  // namespace
