@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,40 @@ bool HoldsSpace(std::string_view separators) noexcept {
         if (IsReplySpace(c)) return true;
     }
     return false;
+}
+
+// Whether c is one of the separators and no white space: with white space among the separators
+// the separator rules decide.
+bool IsPlainSeparator(char c, std::string_view separators) noexcept {
+    if (IsReplySpace(c)) return false;
+    for (const char separator : separators) {
+        if (c == separator) return true;
+    }
+    return false;
+}
+
+constexpr bool StartsPlainNumber(char c) noexcept { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// The usual stretch of a long list, taken in one pass over the reader's view: plain numbers, each
+// followed by one separator that is no white space and then by a character that can only start
+// the next number. Each number is handed to put with its separator taken, so the list goes on
+// with the next element. Takes at most room numbers; returns how many it took.
+template <class T, class Put>
+long TakePlainRun(CReplyReader& reader, std::string_view separators, int width, long room, Put&& put) {
+    const std::string_view view = reader.Buffered();
+    const char* next = view.data();
+    const char* const last = next + view.size();
+    long taken = 0;
+    while (taken < room) {
+        T value{};
+        const char* const end = TakePlainNumber(next, last, width, value);
+        if (!end || last - end < 2 || !IsPlainSeparator(*end, separators) || !StartsPlainNumber(end[1])) break;
+        put(value);
+        ++taken;
+        next = end + 1;
+    }
+    reader.Skip(static_cast<std::size_t>(next - view.data()));
+    return taken;
 }
 
 // The elements of a list bound for a new SAFEARRAY, kept in blocks that double in size: a long
@@ -350,9 +385,26 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
 
     CCollectedValues<T> collected;
     const bool decimal = !HoldsMarker(list.spec, "@");
+    // Reals, and integers of a decimal conversion, can be taken straight from the reader's view.
+    const char letter = list.spec.empty() ? 'd' : list.spec.back();
+    const bool plain = decimal && (std::is_floating_point_v<T> || (letter != 'x' && letter != 'X' &&
+                                                                   letter != 'o' && letter != 'O'));
     long read = 0;
+    const auto store = [&](T value) {
+        if (elements) {
+            elements[read] = value;
+        } else if (array) {
+            collected.Append(value);
+        }
+        ++read;
+    };
     HRESULT status = S_IO_CONTINUE;
     for (;;) {
+        if (plain) {
+            // Most of a long list; what it leaves goes element by element below.
+            const long room = list.count >= 0 ? list.count - read : std::numeric_limits<long>::max();
+            TakePlainRun<T>(reader, list.separators, list.width, room, store);
+        }
         if (list.count >= 0 && read >= list.count) break;
         T value{};
         if constexpr (std::is_floating_point_v<T>) {
@@ -362,12 +414,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
             hr = ReadIntegerValue(reader, list.spec, list.width, &value);
         }
         if (FAILED(hr)) return hr;
-        if (elements) {
-            elements[read] = value;
-        } else if (array) {
-            collected.Append(value);
-        }
-        ++read;
+        store(value);
         status = hr;
         if (status != S_IO_CONTINUE) break;
         bool more = false;

@@ -161,6 +161,40 @@ HRESULT PushBack(CReplyReader& reader, HRESULT& status) {
 
 }  // namespace
 
+template <class T>
+const char* TakePlainNumber(const char* first, const char* last, int width, T& value) noexcept {
+    if (last - first < 2) return nullptr;
+    const char lead = first[0];
+    const char second = first[1];
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* stop = nullptr;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!digit(lead) && lead != '.' && !(lead == '-' && (digit(second) || second == '.'))) return nullptr;
+        double number = 0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || end == last) return nullptr;
+        // The scanner would take these into the token too.
+        const char next = *end;
+        if (digit(next) || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') return nullptr;
+        if (FAILED(StoreReal(number, &value))) return nullptr;
+        stop = end;
+    } else {
+        if (!digit(lead) && !(lead == '-' && digit(second))) return nullptr;
+        // Converted in the element type itself: what lies outside it is refused by the token reader.
+        T number = 0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || end == last) return nullptr;
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+            if (FAILED(StoreInteger(number, &value))) return nullptr;
+        } else {
+            value = number;
+        }
+        stop = end;
+    }
+    if (width >= 0 && stop - first > width) return nullptr;
+    return stop;
+}
+
 HRESULT ReadRadixPrefix(CReplyReader& reader, char letter) {
     char c = 0;
     HRESULT hr = NextAfterSpace(reader, c);
@@ -239,25 +273,11 @@ bool ReadBufferedToken(CReplyReader& reader, int width, T* value, HRESULT& resul
     const std::string_view view = reader.Buffered();
     std::size_t start = 0;
     while (start < view.size() && IsReplySpace(view[start])) ++start;
-    if (start + 1 >= view.size()) return false;
-    const char first = view[start];
-    const char second = view[start + 1];
-    const bool digitOrPoint = (first >= '0' && first <= '9') || first == '.';
-    if (!digitOrPoint && !(first == '-' && ((second >= '0' && second <= '9') || second == '.'))) return false;
-    double number = 0;
-    const char* const begin = view.data() + start;
-    const char* const end = view.data() + view.size();
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || stop == end) return false;
-    const char next = *stop;
-    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') {
-        return false;
-    }
-    if (width >= 0 && stop - begin > width) return false;
     if (!value) return false;
-    reader.Skip(static_cast<std::size_t>(stop - view.data()));
-    const HRESULT stored = StoreReal(number, value);
-    result = FAILED(stored) ? stored : S_IO_CONTINUE;
+    const char* const end = TakePlainNumber(view.data() + start, view.data() + view.size(), width, *value);
+    if (!end) return false;
+    reader.Skip(static_cast<std::size_t>(end - view.data()));
+    result = S_IO_CONTINUE;
     return true;
 }
 
@@ -403,7 +423,8 @@ HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int w
     template HRESULT ReadNumberToken<T>(CReplyReader&, std::string_view, int, T*);                   \
     template HRESULT ReadNumberToken<T>(IIoBuffer&, std::string_view, int, T*);                      \
     template HRESULT ReadRadixNumber<T>(CReplyReader&, std::string_view, char, int, T*);               \
-    template HRESULT ReadDecimalToken<T>(CReplyReader&, int, T*);
+    template HRESULT ReadDecimalToken<T>(CReplyReader&, int, T*);                                    \
+    template const char* TakePlainNumber<T>(const char*, const char*, int, T&) noexcept;
 QV_NUMBER_READERS(std::uint8_t)
 QV_NUMBER_READERS(std::int16_t)
 QV_NUMBER_READERS(std::int32_t)

@@ -28,6 +28,15 @@ HRESULT ReadNumberToken(CReplyReader& reader, std::string_view specifier, int wi
 template <class T>
 HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value);
 
+// A plain number at first, taken in one step from text already in hand: a decimal real for the
+// floating members, a decimal integer for the integer ones, with an optional minus sign. Returns
+// the end of its characters, a character before last that does not belong to the number, with
+// the value stored; nullptr, with value untouched, when the token reader must decide (no digit or
+// point at first, a '+' sign, text that runs to last or past width, a value outside the range of
+// the type). Where it answers, it takes the characters and value the token readers would.
+template <class T>
+const char* TakePlainNumber(const char* first, const char* last, int width, T& value) noexcept;
+
 // The same on a source of its own, for callers outside a formatted read.
 template <class T>
 HRESULT ReadNumberToken(IIoBuffer& source, std::string_view specifier, int width, T* value);
