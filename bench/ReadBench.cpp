@@ -236,7 +236,8 @@ bool SameElements(SAFEARRAY* ours, SAFEARRAY* expected, std::size_t count) {
 template <class T>
 void BenchNewArrayList(const char* format, std::string (*makeList)(int), int rounds) {
     for (int count : {1000, 10000, 100000, 1000000}) {
-        const std::string name = "\"" + std::string(format) + "\" " + std::to_string(count) + " elements new array";
+        std::string name(1, '"');
+        name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
         if (!Selected(name)) continue;
         const std::string list = makeList(count);
         const std::string reply = list + "\n";
