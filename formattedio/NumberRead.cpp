@@ -161,40 +161,6 @@ HRESULT PushBack(CReplyReader& reader, HRESULT& status) {
 
 }  // namespace
 
-template <class T>
-const char* TakePlainNumber(const char* first, const char* last, int width, T& value) noexcept {
-    if (last - first < 2) return nullptr;
-    const char lead = first[0];
-    const char second = first[1];
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const char* stop = nullptr;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!digit(lead) && lead != '.' && !(lead == '-' && (digit(second) || second == '.'))) return nullptr;
-        double number = 0;
-        const auto [end, error] = std::from_chars(first, last, number);
-        if (error != std::errc() || end == last) return nullptr;
-        // The scanner would take these into the token too.
-        const char next = *end;
-        if (digit(next) || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') return nullptr;
-        if (FAILED(StoreReal(number, &value))) return nullptr;
-        stop = end;
-    } else {
-        if (!digit(lead) && !(lead == '-' && digit(second))) return nullptr;
-        // Converted in the element type itself: what lies outside it is refused by the token reader.
-        T number = 0;
-        const auto [end, error] = std::from_chars(first, last, number);
-        if (error != std::errc() || end == last) return nullptr;
-        if constexpr (std::is_same_v<T, std::int64_t>) {
-            if (FAILED(StoreInteger(number, &value))) return nullptr;
-        } else {
-            value = number;
-        }
-        stop = end;
-    }
-    if (width >= 0 && stop - first > width) return nullptr;
-    return stop;
-}
-
 HRESULT ReadRadixPrefix(CReplyReader& reader, char letter) {
     char c = 0;
     HRESULT hr = NextAfterSpace(reader, c);
@@ -423,8 +389,7 @@ HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int w
     template HRESULT ReadNumberToken<T>(CReplyReader&, std::string_view, int, T*);                   \
     template HRESULT ReadNumberToken<T>(IIoBuffer&, std::string_view, int, T*);                      \
     template HRESULT ReadRadixNumber<T>(CReplyReader&, std::string_view, char, int, T*);               \
-    template HRESULT ReadDecimalToken<T>(CReplyReader&, int, T*);                                    \
-    template const char* TakePlainNumber<T>(const char*, const char*, int, T&) noexcept;
+    template HRESULT ReadDecimalToken<T>(CReplyReader&, int, T*);
 QV_NUMBER_READERS(std::uint8_t)
 QV_NUMBER_READERS(std::int16_t)
 QV_NUMBER_READERS(std::int32_t)
