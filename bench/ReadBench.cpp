@@ -5,7 +5,12 @@
 // bytes. The replies come from an in-memory device. Each figure is the median of several timed
 // rounds; the ratio is the baseline's time over ours (1 = as fast, 0.5 = half as fast).
 //
-//     read_bench.exe [rounds]
+// Lists read into a new SAFEARRAY ("%,$Slf", "%,$Sf", "%,$Sd", 1k to 1M elements) are measured
+// against a from_chars loop that fills a new SAFEARRAY of the same size and type, in alternating
+// rounds (the ratio is the median of the rounds' ratios, so a busy machine moves both sides);
+// each array read is first checked to hold exactly the baseline's values.
+//
+//     read_bench.exe [rounds [name]]     name: only the new-array cases whose name holds it
 #include <windows.h>
 #include <oleauto.h>
 #include <algorithm>
@@ -13,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../tests/io/FakeErrorReporter.h"
@@ -84,6 +91,11 @@ CFakeErrorReporter reporter;
 CInstrBuffer buffer(device, reporter, "\n", "\n");
 volatile double keepResult = 0;
 
+// When not empty, only the new-array cases whose name holds this text run.
+std::string caseFilter;
+
+bool Selected(const std::string& name) { return name.find(caseFilter) != std::string::npos; }
+
 // Median nanoseconds of one call, timed by the shared harness.
 double MedianNs(std::function<void()> call, int rounds) { return MeasureBench({"", std::move(call)}, rounds).medianNs; }
 
@@ -105,16 +117,38 @@ std::string RealList(int count) {
     return text;
 }
 
-// from_chars over the reply's numbers, each stored, separators passed over.
-void ParseAll(const std::string& text, double* values) {
+// The integers "v,v,...,v" of count elements, of up to ten digits with either sign.
+std::string IntegerList(int count) {
+    std::string text;
+    char number[16];
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t value = static_cast<std::int32_t>((i % 2 ? -1 : 1) * ((i * 2654435761u) % 2147483647u));
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        if (i > 0) text += ',';
+        text.append(number, end);
+    }
+    return text;
+}
+
+// from_chars over the reply's numbers, each stored, separators passed over. Floats are read as
+// doubles and rounded, as the engine reads them.
+template <class T>
+void ParseAll(const std::string& text, T* values) {
     const char* next = text.data();
     const char* const end = next + text.size();
     for (std::size_t i = 0; next < end; ++i) {
-        next = std::from_chars(next, end, values[i]).ptr + 1;
+        if constexpr (std::is_same_v<T, float>) {
+            double value = 0;
+            next = std::from_chars(next, end, value).ptr + 1;
+            values[i] = static_cast<float>(value);
+        } else {
+            next = std::from_chars(next, end, values[i]).ptr + 1;
+        }
     }
 }
 
 void BenchNumbers(int rounds) {
+    if (!caseFilter.empty()) return;
     const std::string one = "12.345678901234";
     const std::string oneReply = one + "\n";
     Report("\"%lf\"", 1, MedianNs([&] {
@@ -163,7 +197,92 @@ void BenchNumbers(int rounds) {
     }
 }
 
+template <class T>
+constexpr VARTYPE ArrayType() {
+    if constexpr (std::is_same_v<T, double>) return VT_R8;
+    else if constexpr (std::is_same_v<T, float>) return VT_R4;
+    else return VT_I4;
+}
+
+// The baseline: a new SAFEARRAY of count elements filled by from_chars over the reply's numbers.
+template <class T>
+SAFEARRAY* ParseIntoNewArray(const std::string& text, std::size_t count) {
+    SAFEARRAY* array = ::SafeArrayCreateVector(ArrayType<T>(), 0, static_cast<ULONG>(count));
+    void* data = nullptr;
+    if (!array || FAILED(::SafeArrayAccessData(array, &data))) std::abort();
+    ParseAll(text, static_cast<T*>(data));
+    ::SafeArrayUnaccessData(array);
+    return array;
+}
+
+// Whether two arrays hold the same count of elements with the same bits.
+bool SameElements(SAFEARRAY* ours, SAFEARRAY* expected, std::size_t count) {
+    LONG upper = -1;
+    if (!ours || ::SafeArrayGetDim(ours) != 1 || FAILED(::SafeArrayGetUBound(ours, 1, &upper)) ||
+        static_cast<std::size_t>(upper + 1) != count || ::SafeArrayGetElemsize(ours) != ::SafeArrayGetElemsize(expected)) {
+        return false;
+    }
+    void* a = nullptr;
+    void* b = nullptr;
+    ::SafeArrayAccessData(ours, &a);
+    ::SafeArrayAccessData(expected, &b);
+    const bool same = std::memcmp(a, b, count * ::SafeArrayGetElemsize(ours)) == 0;
+    ::SafeArrayUnaccessData(ours);
+    ::SafeArrayUnaccessData(expected);
+    return same;
+}
+
+// One list format read into a new SAFEARRAY, against the baseline, at 1k to 1M elements.
+template <class T>
+void BenchNewArrayList(const char* format, std::string (*makeList)(int), int rounds) {
+    for (int count : {1000, 10000, 100000, 1000000}) {
+        std::string name(1, '"');
+        name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
+        if (!Selected(name)) continue;
+        const std::string list = makeList(count);
+        const std::string reply = list + "\n";
+        auto ours = [&] {
+            device.Serve(&reply);
+            SAFEARRAY* array = nullptr;
+            auto pack = MakeFormatArguments(&array);
+            if (FormattedRead(&buffer, nullptr, format, pack.Cursor()) != S_OK) std::abort();
+            return array;
+        };
+        SAFEARRAY* read = ours();
+        SAFEARRAY* expected = ParseIntoNewArray<T>(list, static_cast<std::size_t>(count));
+        if (!SameElements(read, expected, static_cast<std::size_t>(count))) {
+            std::printf("%s: the array read differs from the baseline's\n", name.c_str());
+            std::abort();
+        }
+        ::SafeArrayDestroy(read);
+        ::SafeArrayDestroy(expected);
+
+        const BenchCase oursCase{name, [&] { ::SafeArrayDestroy(ours()); }};
+        const BenchCase baselineCase{name, [&] {
+            ::SafeArrayDestroy(ParseIntoNewArray<T>(list, static_cast<std::size_t>(count)));
+        }};
+        std::vector<double> oursNs, baselineNs, ratios;
+        for (int round = 0; round < rounds; ++round) {
+            oursNs.push_back(MeasureBench(oursCase, 1).medianNs);
+            baselineNs.push_back(MeasureBench(baselineCase, 1).medianNs);
+            ratios.push_back(baselineNs.back() / oursNs.back());
+        }
+        for (auto* figures : {&oursNs, &baselineNs, &ratios}) std::sort(figures->begin(), figures->end());
+        const std::size_t middle = static_cast<std::size_t>(rounds) / 2;
+        std::printf("%-44s %12.0f ns %9.2f ns/element   baseline %12.0f ns %6.2f ns/element   ratio %.2f\n",
+                    name.c_str(), oursNs[middle], oursNs[middle] / count, baselineNs[middle],
+                    baselineNs[middle] / count, ratios[middle]);
+    }
+}
+
+void BenchNewArrays(int rounds) {
+    BenchNewArrayList<double>("%,$Slf", RealList, rounds);
+    BenchNewArrayList<float>("%,$Sf", RealList, rounds);
+    BenchNewArrayList<std::int32_t>("%,$Sd", IntegerList, rounds);
+}
+
 void BenchBlocks(int rounds) {
+    if (!caseFilter.empty()) return;
     for (long bytes : {1L << 10, 64L << 10, 1L << 20, 16L << 20}) {
         const std::string length = std::to_string(bytes);
         const std::string source(static_cast<std::size_t>(bytes), '\x5A');
@@ -194,8 +313,10 @@ void BenchBlocks(int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = BenchRounds(argc, argv);
+    if (argc > 2) caseFilter = argv[2];
     std::printf("%d rounds per case; medians; ratio = baseline time / formatted read time\n", rounds);
     BenchNumbers(rounds);
+    BenchNewArrays(rounds);
     BenchBlocks(rounds);
     return 0;
 }

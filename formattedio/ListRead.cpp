@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,52 +27,124 @@ bool HoldsSpace(std::string_view separators) noexcept {
     return false;
 }
 
-// The elements of a list bound for a new SAFEARRAY, kept in blocks that double in size: a long
-// reply is never copied while it grows, and takes a few allocations besides the array made at the
-// end.
+// Whether c is one of the separators and no white space: with white space among the separators
+// the separator rules decide.
+bool IsPlainSeparator(char c, std::string_view separators) noexcept {
+    if (IsReplySpace(c)) return false;
+    for (const char separator : separators) {
+        if (c == separator) return true;
+    }
+    return false;
+}
+
+constexpr bool StartsPlainNumber(char c) noexcept { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// The usual stretch of a long list, taken in one pass over text in view: plain numbers, each
+// followed by one separator that is no white space and then by a character that can only start
+// the next number. At most space numbers go to out, each with its separator taken, so the list
+// goes on with the next element; next moves past what was taken. Returns how many were taken.
+template <class T>
+std::size_t TakePlainRun(const char*& next, const char* last, std::string_view separators, int width, T* out,
+                         std::size_t space) noexcept {
+    std::size_t taken = 0;
+    while (taken < space) {
+        T value{};
+        const char* const end = TakePlainNumber(next, last, width, value);
+        if (!end || last - end < 2 || !IsPlainSeparator(*end, separators) || !StartsPlainNumber(end[1])) break;
+        out[taken++] = value;
+        next = end + 1;
+    }
+    return taken;
+}
+
+// The elements of a list bound for a new SAFEARRAY, written straight into the collector's room:
+// the first few thousand bytes in the object itself, so a short list takes no allocation of its
+// own, then heap blocks that double in size, so a long one is never copied while it grows and
+// takes a few allocations; copied once into the array made at the end. (The platform's heap
+// hands a long list fresh memory on every call whatever the size of its blocks, so fewer, larger
+// blocks cost least.)
 template <class T>
 class CCollectedValues {
 public:
-    void Append(T value) {
-        if (m_blocks.empty() || m_used == m_blocks.back().size) {
-            const std::size_t size = m_blocks.empty() ? FirstBlockSize : std::min(m_blocks.back().size * 2, LargestBlockSize);
-            m_blocks.push_back({std::unique_ptr<T[]>(new T[size]), size});
-            m_used = 0;
-        }
-        m_blocks.back().values[m_used++] = value;
-        ++m_count;
+    CCollectedValues() noexcept : m_current(m_first), m_size(FirstBlockSize) {}
+    CCollectedValues(const CCollectedValues&) = delete;
+    CCollectedValues& operator=(const CCollectedValues&) = delete;
+
+    // The first free slot, with the number of slots that follow it in one run; a new block when
+    // the current one is full. nullptr when no block can be had.
+    T* Room(std::size_t& space) noexcept {
+        if (m_used == m_size && !Grow()) return nullptr;
+        space = m_size - m_used;
+        return m_current + m_used;
+    }
+
+    // The first count slots of the room now hold elements.
+    void Commit(std::size_t count) noexcept {
+        m_used += count;
+        m_count += count;
+    }
+
+    HRESULT Append(T value) noexcept {
+        std::size_t space = 0;
+        T* const slot = Room(space);
+        if (!slot) return E_OUTOFMEMORY;
+        *slot = value;
+        Commit(1);
+        return S_OK;
     }
 
     HRESULT MakeArray(SAFEARRAY*& array) const {
-        array = ::SafeArrayCreateVector(ElementVarType<T>(), 0, static_cast<ULONG>(m_count));
-        if (!array) return E_OUTOFMEMORY;
-        if (m_count == 0) return S_OK;
+        array = nullptr;
+        if (m_count > 0xFFFFFFFFu) return E_OUTOFMEMORY;
+        SAFEARRAY* const made = ::SafeArrayCreateVector(ElementVarType<T>(), 0, static_cast<ULONG>(m_count));
+        if (!made) return E_OUTOFMEMORY;
         T* data = nullptr;
-        HRESULT hr = ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        HRESULT hr = ::SafeArrayAccessData(made, reinterpret_cast<void**>(&data));
         if (SUCCEEDED(hr)) {
-            std::size_t copied = 0;
+            std::size_t copied = std::min(m_count, FirstBlockSize);
+            std::memcpy(data, m_first, copied * sizeof(T));
             for (const Block& block : m_blocks) {
                 const std::size_t count = std::min(block.size, m_count - copied);
                 std::memcpy(data + copied, block.values.get(), count * sizeof(T));
                 copied += count;
             }
-            hr = ::SafeArrayUnaccessData(array);
+            hr = ::SafeArrayUnaccessData(made);
         }
         if (FAILED(hr)) {
-            ::SafeArrayDestroy(array);
-            array = nullptr;
+            ::SafeArrayDestroy(made);
+            return hr;
         }
-        return hr;
+        array = made;
+        return S_OK;
     }
 
 private:
-    static constexpr std::size_t FirstBlockSize = 256;
-    static constexpr std::size_t LargestBlockSize = 1 << 16;
+    static constexpr std::size_t FirstBlockSize = 4096 / sizeof(T);
+    static constexpr std::size_t LargestBlockSize = std::size_t{1} << 20;
     struct Block {
         std::unique_ptr<T[]> values;
         std::size_t size;
     };
+
+    bool Grow() noexcept {
+        const std::size_t size = std::min(m_size * 2, LargestBlockSize);
+        std::unique_ptr<T[]> values(new (std::nothrow) T[size]);
+        if (!values) return false;
+        try {
+            m_blocks.push_back({std::move(values), size});
+        } catch (...) {
+            return false;
+        }
+        m_current = m_blocks.back().values.get();
+        m_size = size;
+        m_used = 0;
+        return true;
+    }
+
+    T m_first[FirstBlockSize];
     std::vector<Block> m_blocks;
+    T* m_current;
+    std::size_t m_size;
     std::size_t m_used = 0;
     std::size_t m_count = 0;
 };
@@ -350,9 +424,41 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
 
     CCollectedValues<T> collected;
     const bool decimal = !HoldsMarker(list.spec, "@");
+    // Reals, and integers of a decimal conversion, can be taken straight from the reader's view.
+    const char letter = list.spec.empty() ? 'd' : list.spec.back();
+    const bool plain = decimal && (std::is_floating_point_v<T> || (letter != 'x' && letter != 'X' &&
+                                                                   letter != 'o' && letter != 'O'));
     long read = 0;
     HRESULT status = S_IO_CONTINUE;
     for (;;) {
+        if (plain) {
+            // Most of a long list, a run at a time into the destination's room; what a run leaves
+            // goes element by element below.
+            const std::string_view view = reader.Buffered();
+            const char* next = view.data();
+            const char* const last = next + view.size();
+            T dropped[64];
+            for (;;) {
+                std::size_t space = list.count >= 0 ? static_cast<std::size_t>(list.count - read) : SIZE_MAX;
+                if (space == 0) break;
+                T* out = dropped;
+                if (elements) {
+                    out = elements + read;
+                } else if (array) {
+                    std::size_t room = 0;
+                    out = collected.Room(room);
+                    if (!out) return E_OUTOFMEMORY;
+                    space = std::min(space, room);
+                } else {
+                    space = std::min(space, std::size(dropped));
+                }
+                const std::size_t taken = TakePlainRun(next, last, list.separators, list.width, out, space);
+                if (array) collected.Commit(taken);
+                read += static_cast<long>(taken);
+                if (taken < space) break;
+            }
+            reader.Skip(static_cast<std::size_t>(next - view.data()));
+        }
         if (list.count >= 0 && read >= list.count) break;
         T value{};
         if constexpr (std::is_floating_point_v<T>) {
@@ -365,7 +471,8 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
         if (elements) {
             elements[read] = value;
         } else if (array) {
-            collected.Append(value);
+            const HRESULT kept = collected.Append(value);
+            if (FAILED(kept)) return kept;
         }
         ++read;
         status = hr;

@@ -239,25 +239,11 @@ bool ReadBufferedToken(CReplyReader& reader, int width, T* value, HRESULT& resul
     const std::string_view view = reader.Buffered();
     std::size_t start = 0;
     while (start < view.size() && IsReplySpace(view[start])) ++start;
-    if (start + 1 >= view.size()) return false;
-    const char first = view[start];
-    const char second = view[start + 1];
-    const bool digitOrPoint = (first >= '0' && first <= '9') || first == '.';
-    if (!digitOrPoint && !(first == '-' && ((second >= '0' && second <= '9') || second == '.'))) return false;
-    double number = 0;
-    const char* const begin = view.data() + start;
-    const char* const end = view.data() + view.size();
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || stop == end) return false;
-    const char next = *stop;
-    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') {
-        return false;
-    }
-    if (width >= 0 && stop - begin > width) return false;
     if (!value) return false;
-    reader.Skip(static_cast<std::size_t>(stop - view.data()));
-    const HRESULT stored = StoreReal(number, value);
-    result = FAILED(stored) ? stored : S_IO_CONTINUE;
+    const char* const end = TakePlainNumber(view.data() + start, view.data() + view.size(), width, *value);
+    if (!end) return false;
+    reader.Skip(static_cast<std::size_t>(end - view.data()));
+    result = S_IO_CONTINUE;
     return true;
 }
 

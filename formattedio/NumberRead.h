@@ -15,7 +15,12 @@
 // any finite value. Digits of "#H", "#Q" and "#B" are a 64-bit integer for the integer types
 // and a non-saturated 32-bit one for the reals.
 #include <windows.h>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 #include "formattedio/ReplyReader.h"
 
 // A floating token ("f", "e", "g" conversions and the NR forms): white space skipped, then sign,
@@ -27,6 +32,52 @@ HRESULT ReadNumberToken(CReplyReader& reader, std::string_view specifier, int wi
 // The floating token alone, for a specifier known to have no "@" form.
 template <class T>
 HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value);
+
+// A plain number at first, taken in one step from text already in hand: a decimal real for the
+// floating members, a decimal integer for the integer ones, with an optional minus sign. Returns
+// the end of its characters, a character before last that does not belong to the number, with
+// the value stored; nullptr, with value untouched, when the token reader must decide (no digit or
+// point at first, a '+' sign, text that runs to last or past width, a value outside the range of
+// the type). Where it answers, it takes the characters and value the token readers would. Inline:
+// a long list calls it once per element.
+template <class T>
+inline const char* TakePlainNumber(const char* first, const char* last, int width, T& value) noexcept {
+    constexpr bool floating = std::is_floating_point_v<T>;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (last - first < 2) return nullptr;
+    if (!digit(first[0])) {
+        const char second = first[1];
+        const bool starts = first[0] == '-' ? digit(second) || (floating && second == '.') : floating && first[0] == '.';
+        if (!starts) return nullptr;
+    }
+    if constexpr (floating) {
+        double number = 0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || end == last || (width >= 0 && end - first > width)) return nullptr;
+        // The token reader would take these into the number too.
+        const char next = *end;
+        if (digit(next) || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') return nullptr;
+        const double magnitude = std::fabs(number);
+        if (std::isinf(number)) return nullptr;
+        if (std::is_same_v<T, float> &&
+            (magnitude > 3.4028234663852886e38 || (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38))) {
+            return nullptr;
+        }
+        value = static_cast<T>(number);
+        return end;
+    } else {
+        // Converted in the element type itself: what lies outside it is left to the token reader.
+        T number = 0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || end == last || (width >= 0 && end - first > width)) return nullptr;
+        if (std::is_same_v<T, std::int64_t> &&
+            (number == std::numeric_limits<T>::max() || number == std::numeric_limits<T>::min())) {
+            return nullptr;
+        }
+        value = number;
+        return end;
+    }
+}
 
 // The same on a source of its own, for callers outside a formatted read.
 template <class T>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <oleauto.h>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -379,6 +380,103 @@ TEST(FormattedReadBoundaryTest, ListStraddlingTheBuffer) {
         for (int i = 0; i < 1500; ++i) ASSERT_EQ(i * 7, data[i]) << i;
         ::SafeArrayUnaccessData(array);
         ::SafeArrayDestroy(array);
+    }
+}
+
+// Number lists whose elements are mostly taken a run at a time from the buffered reply: what
+// stops a run (a sign, blanks, another separator, a value out of range, the count, the width)
+// leaves the element to the reader that takes one at a time, with the same result.
+std::vector<ReadRow> RunRows() {
+    const auto integers = [](const char* format) {
+        return [format](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+            SAFEARRAY* a = nullptr; hr = Scan(s, f, format, &a);
+            const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; };
+    };
+    const auto doubles = [](const char* format) {
+        return [format](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+            SAFEARRAY* a = nullptr; hr = Scan(s, f, format, &a);
+            const std::string t = ArrayText<double>(a); ::SafeArrayDestroy(a); return t; };
+    };
+    return {
+        {"Integers", "10,-2,300,4", integers("%,$Sd"), S_OK, "[10,-2,300,4]", ""},
+        {"PlusSignAndBlanks", "1,+2, 3 ,4,5", integers("%,$Sd"), S_OK, "[1,2,3,4,5]", ""},
+        {"SeveralSeparators", "1;2:3,4", integers("%(,;:)$Sd"), S_OK, "[1,2,3,4]", ""},
+        {"IntegerEndingInAPoint", "1,2.5,3", integers("%,$Sd"), S_IO_CONTINUE, "[1,2]", "5,3"},
+        {"IntegerOutOfItsType", "1,2,2147483648,4", integers("%,$Sd"), E_UNEXPECTED, "null", ",4"},
+        {"ShortOutOfItsType", "1,-32769,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Shd", &a);
+             const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, E_UNEXPECTED, "null", ",3"},
+        {"SaturatedInteger64", "1,-9223372036854775808,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$SId", &a); const bool none = a == nullptr;
+             ::SafeArrayDestroy(a); return Text(none); }, E_UNEXPECTED, "1", ",3"},
+        {"HexadecimalElements", "1f,0x10,7", integers("%,$Sx"), S_OK, "[31,16,7]", ""},
+        {"WidthCutsAnElement", "1,12345,7", integers("%3,$Sd"), S_IO_CONTINUE, "[1,123]", "5,7"},
+        {"CountWithinARun", "1,2,3,4", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[3] = {9, 9, 9}; hr = Scan(s, f, "%,3d", v); return Text(v[0], v[1], v[2]); }, S_IO_CONTINUE,
+         "1 2 3", "4"},
+        {"Reals", "1.5,-2e3,.25,-.5,7", doubles("%,$Slf"), S_OK, "[1.5,-2000,0.25,-0.5,7]", ""},
+        {"InfiniteReal", "1,1e999,2", doubles("%,$Slf"), E_UNEXPECTED, "null", ",2"},
+        {"FloatOutOfRange", "1,1e39,2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sf", &a);
+             const std::string t = ArrayText<float>(a); ::SafeArrayDestroy(a); return t; }, E_UNEXPECTED, "null", ",2"},
+        {"RealFollowedByText", "1.5,2.5V1", doubles("%,$Slf"), S_IO_CONTINUE, "[1.5,2.5]", "1"},
+    };
+}
+
+class FormattedReadListRunTest : public ::testing::TestWithParam<std::tuple<ReadRow, Delivery>> {};
+
+TEST_P(FormattedReadListRunTest, StoresReportsAndLeavesTheRest) {
+    const auto& [row, delivery] = GetParam();
+    CReplySource source(row.reply, delivery);
+    HRESULT hr = E_FAIL;
+    const std::string stored = row.run(source.buffer, nullptr, hr);
+    EXPECT_EQ(row.result, hr) << std::hex << hr;
+    EXPECT_EQ(row.stored, stored);
+    EXPECT_EQ(row.rest, source.Rest());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadListRunTest,
+                         ::testing::Combine(::testing::ValuesIn(RunRows()),
+                                            ::testing::Values(Delivery::Whole, Delivery::BytePerRead,
+                                                              Delivery::SmallBuffer, Delivery::TerminatorApart)),
+                         RowName);
+
+// Long lists of reals and integers, into a new array and into the caller's, hold exactly what
+// from_chars makes of each element, whichever side of a buffer boundary it lies on.
+TEST(FormattedReadBoundaryTest, LongListsHoldEveryValue) {
+    std::string reals, integers;
+    std::vector<double> realValues;
+    std::vector<long> integerValues;
+    char number[32];
+    for (int i = 0; i < 3000; ++i) {
+        const double real = (i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * (i % 7 == 0 ? 1e-3 : 1e3);
+        const long integer = (i % 3 ? -1L : 1L) * static_cast<long>((i * 2654435761u) % 2147483647u);
+        char* const end = std::to_chars(number, number + sizeof number, real).ptr;
+        reals.append(i ? "," : "").append(number, end);
+        realValues.push_back(0);
+        std::from_chars(number, end, realValues.back());
+        integers.append(i ? "," : "").append(number, std::to_chars(number, number + sizeof number, integer).ptr);
+        integerValues.push_back(integer);
+    }
+    for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
+        CReplySource realSource(reals, delivery);
+        SAFEARRAY* array = nullptr;
+        ASSERT_EQ(S_OK, Scan(realSource.buffer, nullptr, "%,$Slf", &array));
+        double* data = nullptr;
+        ASSERT_EQ(S_OK, ::SafeArrayAccessData(array, reinterpret_cast<void**>(&data)));
+        LONG upper = -1;
+        ::SafeArrayGetUBound(array, 1, &upper);
+        EXPECT_EQ(2999, upper);
+        for (int i = 0; i < 3000; ++i) ASSERT_EQ(realValues[static_cast<std::size_t>(i)], data[i]) << i;
+        ::SafeArrayUnaccessData(array);
+        ::SafeArrayDestroy(array);
+
+        CReplySource integerSource(integers, delivery);
+        std::vector<long> values(3001, 9);
+        ASSERT_EQ(S_IO_CONTINUE, Scan(integerSource.buffer, nullptr, "%,2999d", values.data()));
+        for (int i = 0; i < 2999; ++i) ASSERT_EQ(integerValues[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(9, values[2999]);
+        EXPECT_EQ(std::to_string(integerValues[2999]), integerSource.Rest());
     }
 }
 
