@@ -15,6 +15,8 @@ namespace {
 // The buffer's device calls keep the session's current timeout.
 constexpr long KeepTimeout = -2;
 constexpr long DiscardChunk = 1000;
+// The read storage keeps the last byte handed out in front of a device read of the full capacity.
+constexpr std::size_t ReadAheadRoom = 1;
 
 // Sizes are counted in size_t so that a capacity near LONG_MAX plus the terminator cannot overflow.
 std::unique_ptr<char[]> AllocateZeroed(long capacity, std::size_t extra = 0) {
@@ -40,7 +42,7 @@ CInstrBuffer::CInstrBuffer(ILowLevelIo& lowLevelIo, IErrorReporter& errorReporte
       m_writeTerminator(writeTerminator),
       m_readTerminator(readTerminator) {
     if (readCapacity < 1 || writeCapacity < 1) atl::ThrowHResult(E_INVALIDARG);
-    m_readStorage = AllocateZeroed(m_readCapacity);
+    m_readStorage = AllocateZeroed(m_readCapacity, ReadAheadRoom);
     m_writeStorage = AllocateZeroed(m_writeCapacity, m_writeTerminator.size());
     if (!m_readStorage || !m_writeStorage) atl::ThrowHResult(E_OUTOFMEMORY);
 }
@@ -112,6 +114,7 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     if (pActual) *pActual = delivered;
     if (FAILED(hr)) return hr;
     if (flush) return FlushRead();
+    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) ReadAhead();
     return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
 }
 
@@ -433,6 +436,33 @@ HRESULT CInstrBuffer::FillReadBuffer() {
     return hr;
 }
 
+// The status of the last byte handed out must not depend on where a device read stopped: when it
+// took the last byte held and the message goes on, one more device read tells whether anything but
+// the terminator follows. The byte stays in front of what arrives, so that it can still be pushed
+// back. A failure leaves everything as it was, and the next read meets it at the device again.
+void CInstrBuffer::ReadAhead() {
+    if (m_readPosition < 1 || !m_readStorage) return;
+    char* const last = m_readStorage.get() + m_readPosition - 1;
+    const char kept = *last;
+    long received = 0;
+    const HRESULT hr =
+        m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get() + 1, m_readCapacity, &received, KeepTimeout);
+    if (FAILED(hr) || received < 0 || received > m_readCapacity) {
+        *last = kept;
+        return;
+    }
+    m_readStorage[0] = kept;
+    m_readPosition = 1;
+    m_passedTerminator = 0;
+    m_readCount = received;
+    m_messageEnded = hr != S_IO_CONTINUE;
+    m_readAvailable = m_readCount;
+    if (m_messageEnded && HeldBytesEndWithTerminator()) {
+        m_readAvailable -= static_cast<long>(m_readTerminator.size());
+    }
+    ConsumeEndedReadTerminator();
+}
+
 // Hands out available bytes; the held-back terminator goes with the last of them.
 long CInstrBuffer::TakeFromReadBuffer(char* destination, long wanted) {
     long taken = std::min(wanted, m_readAvailable);
@@ -479,15 +509,16 @@ HRESULT CInstrBuffer::CopyToWriteBuffer(const char* source, long count, long* pW
     HRESULT hr = S_OK;
     long taken = 0;
     while (taken < count) {
+        if (m_writeCount == m_writeCapacity) {
+            // A full buffer goes out only when more bytes follow it, as part of a longer message (no
+            // terminator, no END): the last bytes of a message stay for the flush that ends it.
+            hr = FlushWrite(false);
+            if (FAILED(hr)) break;
+        }
         long part = std::min(count - taken, m_writeCapacity - m_writeCount);
         std::memcpy(m_writeStorage.get() + m_writeCount, source + taken, static_cast<std::size_t>(part));
         m_writeCount += part;
         taken += part;
-        if (m_writeCount == m_writeCapacity) {
-            // A full buffer goes out as part of a longer message: no terminator, no END.
-            hr = FlushWrite(false);
-            if (FAILED(hr)) break;
-        }
     }
     if (flush) {
         // The final flush still sends what is left, but never hides an earlier failure.
@@ -506,7 +537,7 @@ HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
     m_readPosition = 0;
     m_passedTerminator = 0;
     m_messageEnded = true;
-    m_readStorage = AllocateZeroed(size);
+    m_readStorage = AllocateZeroed(size, ReadAheadRoom);
     if (!m_readStorage) {
         return m_errorReporter->ReportOutOfMemory(
             FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",

@@ -1,8 +1,11 @@
 #pragma once
 // A session's read and write buffers over its unbuffered message I/O. Reads are served from the
-// read storage and reach the device only when nothing is left; writes collect until the storage
-// is full or a flush, so that a command and its write terminator leave in one device write. The
-// read terminator that ends a received message is held back and never delivered.
+// read storage and reach the device only when nothing is left; writes collect until a byte finds
+// the storage full or a flush, so that a command and its write terminator leave in one device
+// write, and the last bytes of a message always go with its terminator and END. The read
+// terminator that ends a received message is held back and never delivered. A read that takes
+// the last byte held while the message goes on reads on from the device, so that its status tells
+// whether the message ended with that byte however the device's reads divided the message.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +60,7 @@ public:
 
 private:
     HRESULT FillReadBuffer();
+    void ReadAhead();
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);

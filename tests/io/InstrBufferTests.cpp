@@ -411,13 +411,33 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TerminatorAppended", 4096, "*RST", true, {{"*RST\n", true}}},
         WriteCase{"TerminatorNotRepeated", 4096, "*RST\n", true, {{"*RST\n", true}}},
         WriteCase{"HeldWithoutFlush", 4096, "*RST", false, {}},
-        WriteCase{"ExactlyTheCapacity", 8, "ABCDEFGH", true, {{"ABCDEFGH", false}}},
-        WriteCase{"ExactlyTheCapacityWithoutFlush", 8, "ABCDEFGH", false, {{"ABCDEFGH", false}}},
+        // A full buffer goes out only when more bytes follow: the last ones go with the terminator.
+        WriteCase{"ExactlyTheCapacity", 8, "ABCDEFGH", true, {{"ABCDEFGH\n", true}}},
+        WriteCase{"ExactlyTheCapacityWithoutFlush", 8, "ABCDEFGH", false, {}},
+        WriteCase{"OneBeyondTheCapacity", 8, "ABCDEFGHI", true, {{"ABCDEFGH", false}, {"I\n", true}}},
         WriteCase{"BeyondTheCapacity", 8, "ABCDEFGHIJK", true, {{"ABCDEFGH", false}, {"IJK\n", true}}},
-        WriteCase{"TwiceTheCapacity", 4, "ABCDEFGH", true, {{"ABCD", false}, {"EFGH", false}}},
+        WriteCase{"TwiceTheCapacity", 4, "ABCDEFGH", true, {{"ABCD", false}, {"EFGH\n", true}}},
+        WriteCase{"TwiceTheCapacityWithoutFlush", 4, "ABCDEFGH", false, {{"ABCD", false}}},
         WriteCase{"OneShortOfTheCapacity", 8, "ABCDEFG", true, {{"ABCDEFG\n", true}}},
+        WriteCase{"ExactlyTheCapacityWithItsTerminator", 8, "ABCDEFG\n", true, {{"ABCDEFG\n", true}}},
+        WriteCase{"OneByteBuffer", 1, "*IDN?", true,
+                  {{"*", false}, {"I", false}, {"D", false}, {"N", false}, {"?\n", true}}},
         WriteCase{"NothingWithFlush", 4096, "", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A full buffer waits for the bytes that follow it: a message that filled it exactly still ends
+// with the terminator when a later write flushes it.
+TEST_F(InstrBufferTest, FullBufferGoesOutWhenTheNextByteArrives) {
+    MakeBuffer(4096, 4);
+    ASSERT_EQ(buffer->Write("ABCD", nullptr, false), S_OK);
+    EXPECT_TRUE(device.Writes().empty());
+    ASSERT_EQ(buffer->WriteChar('E', true), S_OK);
+    EXPECT_EQ(device.Writes(), (std::vector<Write>{{"ABCD", false}, {"E\n", true}}));
+
+    ASSERT_EQ(buffer->Write("WXYZ", nullptr, false), S_OK);
+    ASSERT_EQ(buffer->FlushWrite(true), S_OK);
+    EXPECT_EQ(device.Writes().back(), (Write{"WXYZ\n", true}));
+}
 
 TEST_F(InstrBufferTest, WritesCollectUntilTheFlush) {
     EXPECT_EQ(buffer->Write("VOLT 5", nullptr, false), S_OK);
@@ -498,7 +518,7 @@ TEST_F(InstrBufferTest, FailedSendOfAFullBufferStopsTheWrite) {
     MakeBuffer(4096, 4);
     device.writeFailure = E_ABORT;
     long written = -1;
-    EXPECT_EQ(buffer->Write("ABCDEFGH", 8, &written, false), E_ABORT);
+    EXPECT_EQ(buffer->Write("ABCDEFGHI", 9, &written, false), E_ABORT);
     EXPECT_EQ(written, -1);
     EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetSendEnd", "SetSendEnd 0", "Write 4",
                                                         "SetSendEnd 1"}));
