@@ -59,6 +59,8 @@ HRESULT WriteItem(IIoBuffer& sink, IEnumFormatter* formatter, const FormatItem& 
 
 HRESULT FormattedWrite(IIoBuffer* sink, IEnumFormatter* formatter, std::string_view format, CFormatArguments& args) {
     if (!sink) return E_INVALIDARG;
+    // The format is text up to its first NUL, on every path.
+    format = format.substr(0, format.find('\0'));
     if (format.empty()) return S_OK;
     // Text without a conversion or a line feed is one run, written as it stands without looking
     // up its compiled form.

@@ -380,9 +380,10 @@ HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char en
 // The separator step of a number list: white space passed over, then a separator continues the
 // list; with white space among the separators, white space alone does too.
 HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
-    // The usual case, a separator right behind the number with more of the reply in view.
+    // The usual case, a separator right behind the number with more of the reply in view. White
+    // space is never taken here: more of it, and a separator, may follow it.
     const std::string_view view = reader.Buffered();
-    if (view.size() >= 2 && separators.find(view.front()) != std::string_view::npos) {
+    if (view.size() >= 2 && !IsReplySpace(view.front()) && separators.find(view.front()) != std::string_view::npos) {
         reader.Skip(1);
         more = true;
         return S_IO_CONTINUE;

@@ -18,8 +18,9 @@
 #include "formattedio/FormatArguments.h"
 #include "formattedio/ReplyReader.h"
 
-// The separator steps behind one list element, also for the session's typed list reads. more
-// tells whether another element follows; the result is the status of the last read.
+// The separator steps behind one list element; the text one also serves the session's typed
+// string lists. more tells whether another element follows; the result is the status of the
+// last read.
 // Behind a number: white space passed over, then a separator continues the list; with white
 // space among the separators, white space alone does too.
 HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more);

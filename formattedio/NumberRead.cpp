@@ -151,13 +151,6 @@ HRESULT ConvertDecimalToken(std::string_view token, T* destination) {
     }
 }
 
-// The first status of a number that pushed back its end: more of the reply is there.
-HRESULT PushBack(CReplyReader& reader, HRESULT& status) {
-    const HRESULT hr = reader.Unread();
-    if (FAILED(hr)) return hr;
-    status = S_IO_CONTINUE;
-    return S_OK;
-}
 
 }  // namespace
 
@@ -208,7 +201,7 @@ HRESULT ReadRadixNumber(CReplyReader& reader, std::string_view specifier, char f
         }
         status = hr;
         if (!IsDigitOf(c, base)) {
-            const HRESULT pushed = PushBack(reader, status);
+            const HRESULT pushed = reader.Unread();
             if (FAILED(pushed)) return pushed;
             break;
         }
@@ -240,8 +233,12 @@ bool ReadBufferedToken(CReplyReader& reader, int width, T* value, HRESULT& resul
     std::size_t start = 0;
     while (start < view.size() && IsReplySpace(view[start])) ++start;
     if (!value) return false;
-    const char* const end = TakePlainNumber(view.data() + start, view.data() + view.size(), width, *value);
-    if (!end) return false;
+    const char* const last = view.data() + view.size();
+    T number{};
+    const char* const end = TakePlainNumber(view.data() + start, last, width, number);
+    // Another character behind the one that ends the number: the status is the continue code.
+    if (!end || last - end < 2) return false;
+    *value = number;
     reader.Skip(static_cast<std::size_t>(end - view.data()));
     result = S_IO_CONTINUE;
     return true;
@@ -294,7 +291,7 @@ HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value) {
             next = state == State::Start ? State::Mantissa : state == State::ExponentMark ? State::Exponent : state;
         }
         if (!take) {
-            const HRESULT pushed = PushBack(reader, status);
+            const HRESULT pushed = reader.Unread();
             if (FAILED(pushed)) return pushed;
             break;
         }
@@ -374,7 +371,7 @@ HRESULT ReadIntegerValue(CReplyReader& reader, std::string_view specifier, int w
     }
     if (!token.Empty() && !IsDigitOf(token.Back(), base)) {
         token.PopBack();
-        const HRESULT pushed = PushBack(reader, status);
+        const HRESULT pushed = reader.Unread();
         if (FAILED(pushed)) return pushed;
     }
     if (!value) return E_POINTER;

@@ -3,8 +3,8 @@
 // std::int16_t, std::int32_t, std::int64_t, float and double. Each reads its characters from
 // the reply one at a time and pushes back at most the one character that ended the number.
 //
-// Result: S_IO_CONTINUE while the reply goes on (a pushed-back character counts as more of the
-// reply), S_OK when the number's last character ended it, or a failure: E_UNEXPECTED for text
+// Result: S_IO_CONTINUE while the reply goes on, S_OK when the last character read ended it
+// (also when that character ended the number and was pushed back), or a failure: E_UNEXPECTED for text
 // that is no number of the type or a value outside its range (including an infinite real),
 // E_POINTER for a null destination, the source's failure as it came. Nothing is read after a
 // character that ended the reply, and a reply that ended before any character is no number.

@@ -31,6 +31,9 @@ HRESULT CReplyReader::Refill(char& c) {
         if (m_source.PeekBuffered(&data, &count, &m_endsMessage) != S_OK) {
             m_fastPath = false;
         } else if (count > 0) {
+            // While the message goes on, the last byte held is left to the source, whose read of
+            // it tells whether the reply ends there.
+            if (!m_endsMessage) --count;
             m_begin = m_next = data;
             m_end = data + count;
         }

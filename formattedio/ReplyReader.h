@@ -7,7 +7,9 @@
 //
 // Next gives S_IO_CONTINUE with a character while the reply goes on, S_OK with its last
 // character, S_FALSE when the reply ended without one more character (a reply that held only its
-// read terminator, or whose terminator came in a device read of its own), or the source's failure.
+// read terminator, or a source that could not tell that the character before was the last), or
+// the source's failure. The session buffer tells the last character whichever way the device's
+// reads divided the reply, so the statuses do not depend on delivery.
 // Before anything uses the source directly (blocks, raw bytes, flushes), Sync hands back what was
 // read; the destructor does so too.
 #include <windows.h>

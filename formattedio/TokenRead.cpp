@@ -85,14 +85,14 @@ HRESULT ReadToken(CReplyReader& reader, int limit, int* countHolder, const CStop
     }
 
     if (target.Stores()) {
-        if (stopped && (options & KeepStop)) store(c);
+        if (stopped && status == S_IO_CONTINUE && (options & KeepStop)) store(c);
         if (target.buffer && (options & Terminate)) target.buffer[stored] = '\0';
         if (countHolder) *countHolder = stored;
     }
     if (lastChar) *lastChar = c;
     if (stopped) {
-        // A stop character is left to the next item even when it is the reply's last one.
-        if (options & (KeepFollowing | KeepStop)) return status;
+        // A stop character that is the reply's last ends the reply here: nothing is pushed back.
+        if (status != S_IO_CONTINUE || (options & (KeepFollowing | KeepStop))) return status;
         const HRESULT pushed = reader.Unread();
         return FAILED(pushed) ? pushed : S_IO_CONTINUE;
     }

@@ -59,7 +59,8 @@ struct TokenTarget {
 // Reads one token. limit: the most characters consumed (-1: no limit). With a target the count
 // holder, when given, receives the number of characters stored (a stop kept by KeepStop
 // included); lastChar, when given, the last character read. A stop character is pushed back
-// unless KeepStop or KeepFollowing. Result: the source's failure, S_OK when the reply ended in
-// the token, else S_IO_CONTINUE.
+// unless KeepStop or KeepFollowing; one that ends the reply is neither pushed back nor stored.
+// Result: the source's failure, S_OK when the reply ended in the token or at its stop
+// character, else S_IO_CONTINUE.
 HRESULT ReadToken(CReplyReader& reader, int limit, int* countHolder, const CStopRule& stop, unsigned options,
                   const TokenTarget& target, char* lastChar = nullptr);

@@ -134,6 +134,36 @@ public:
     std::vector<BSTR> texts;
 };
 
+// The separator step behind a number of the session's number lists: white space that is no
+// separator is passed over, and the first separator continues the list; any other character ends
+// it, consumed. Behind a white-space separator, more white space and one separator that is no
+// white space belong to the same separation ("1 , 2" with the separators ", " is two numbers),
+// and any other character starts the next number. more tells whether another number follows;
+// the result is the status of the last read.
+HRESULT NextListedNumber(CReplyReader& reader, const std::string& separators, bool& more) {
+    more = false;
+    bool behindWhiteSeparator = false;
+    for (;;) {
+        char c = 0;
+        const HRESULT hr = reader.Next(c);
+        if (FAILED(hr)) return hr;
+        if (hr == S_REPLY_ENDED) return S_OK;
+        const bool space = IsReplySpace(c);
+        const bool separator = separators.find(c) != std::string::npos;
+        if (separator && !space) {
+            more = hr == S_IO_CONTINUE;
+            return hr;
+        }
+        if (behindWhiteSeparator && !space) {
+            more = true;
+            const HRESULT pushed = reader.Unread();
+            return FAILED(pushed) ? pushed : S_IO_CONTINUE;
+        }
+        if (!space || hr != S_IO_CONTINUE) return hr;
+        if (separator) behindWhiteSeparator = true;
+    }
+}
+
 }  // namespace
 
 template <class T>
@@ -181,7 +211,7 @@ HRESULT CIoSession::ReadListElements(T* values, long maxCount, long& stored, con
         values[stored++] = Narrow<T>(number);
         more = false;
         if (hr != S_IO_CONTINUE) break;
-        hr = NextNumber(reader, separators, more);
+        hr = NextListedNumber(reader, separators, more);
         if (FAILED(hr)) return hr;
     }
     return reader.Sync();

@@ -94,8 +94,11 @@ std::vector<ReadRow> Rows() {
              int v = 0; hr = Scan(s, f, "%@1d", &v); return Text(v); }, S_OK, "12", ""},
         {"HexPrefixed", "#H1F", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              int v = 0; hr = Scan(s, f, "%@Hd", &v); return Text(v); }, S_OK, "31", ""},
-        {"OctalPrefixedAfterBlanks", "  #Q17,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             int v = 0; hr = Scan(s, f, "%@Qd", &v); return Text(v); }, S_IO_CONTINUE, "15", ","},
+        {"OctalPrefixedAfterBlanks", "  #Q17,;", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%@Qd", &v); return Text(v); }, S_IO_CONTINUE, "15", ",;"},
+        // The character that ends a number and the reply is pushed back, and the reply has ended.
+        {"PrefixedEndedByTheLastCharacter", "  #Q17,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%@Qd", &v); return Text(v); }, S_OK, "15", ","},
         {"BinaryPrefixed", "#B101", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              short v = 0; hr = Scan(s, f, "%@Bhd", &v); return Text(v); }, S_OK, "5", ""},
         {"WrongRadixLetter", "#X1F", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
@@ -123,8 +126,16 @@ std::vector<ReadRow> Rows() {
         // Reals.
         {"RealEndsTheReply", "12.5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_OK, "12.5", ""},
-        {"RealPushesBackItsEnd", "12.5V", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_IO_CONTINUE, "12.5", "V"},
+        {"RealPushesBackItsEnd", "12.5V;", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_IO_CONTINUE, "12.5", "V;"},
+        {"RealEndedByTheLastCharacter", "12.5V", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_OK, "12.5", "V"},
+        {"RealEndedByALastBlank", "12.5 ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             double v = 0; hr = Scan(s, f, "%lf", &v); return Text(v); }, S_OK, "12.5", " "},
+        {"IntegerEndedByTheLastCharacter", "5V", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int a = 0, b = 9; hr = Scan(s, f, "%d%d", &a, &b); return Text(a, b); }, S_OK, "5 9", "V"},
+        {"WidthReachedAtTheLastCharacter", "123", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             int v = 0; hr = Scan(s, f, "%3d", &v); return Text(v); }, S_OK, "123", ""},
         {"RealForms", "12.5e-3 -.5 +3E2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              double a = 0, b = 0; float c = 0; hr = Scan(s, f, "%lf%le%g", &a, &b, &c); return Text(a, b, c); },
          S_OK, "0.0125 -0.5 300", ""},
@@ -188,8 +199,18 @@ std::vector<ReadRow> Rows() {
         {"Characters", "a bz", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              char t[4] = {'x', 'x', 'x', 'x'}; hr = Scan(s, f, "%3c", t); return std::string(t, 4); }, S_IO_CONTINUE,
          "a bx", "z"},
-        {"DigitSet", "123A", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             std::string t; hr = Scan(s, f, "%$C[0-9]", &t); return t; }, S_IO_CONTINUE, "123", "A"},
+        {"DigitSet", "123A;", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[0-9]", &t); return t; }, S_IO_CONTINUE, "123", "A;"},
+        // A token whose stop character is the reply's last: the reply has ended, nothing is pushed back.
+        {"SetStoppedByTheLastCharacter", "123A", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[0-9]", &t); return t; }, S_OK, "123", ""},
+        {"WordStoppedByALastBlank", "abc ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string a, b = "x"; hr = Scan(s, f, "%$Cs%$Cs", &a, &b); return Text(a, b); }, S_OK, "abc x", ""},
+        {"LineWithoutItsLastLineFeed", "ab\n", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$CT", &t); return t; }, S_OK, "ab", ""},
+        {"LineFeedAloneEndsTheReply", "\n", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             char t[4] = "xx"; hr = Scan(s, f, "%T", t); return std::string("<").append(t).append(">"); }, S_OK,
+         "<>", ""},
         {"ExcludedCharacter", "12,3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              std::string t; hr = Scan(s, f, "%$C[^,]", &t); return t; }, S_IO_CONTINUE, "12", ",3"},
         {"EmptySetTakesNothing", "abc", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
@@ -198,8 +219,8 @@ std::vector<ReadRow> Rows() {
              std::string t; hr = Scan(s, f, "%$C[^]", &t); return t; }, S_OK, "a]b c", ""},
         {"BytesAboveAsciiAreNoWhiteSpace", "\xA0x\x85y z", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              std::string t; hr = Scan(s, f, "%$Cs", &t); return t; }, S_IO_CONTINUE, "\xA0x\x85y", " z"},
-        {"SetOfHighBytes", "\xE4\xF6x", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
-             std::string t; hr = Scan(s, f, "%$C[\xE0-\xFF]", &t); return t; }, S_IO_CONTINUE, "\xE4\xF6", "x"},
+        {"SetOfHighBytes", "\xE4\xF6x;", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string t; hr = Scan(s, f, "%$C[\xE0-\xFF]", &t); return t; }, S_IO_CONTINUE, "\xE4\xF6", "x;"},
         {"BstrFromAWord", "VOLT 5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              BSTR t = nullptr; hr = Scan(s, f, "%$Bs", &t);
              std::string text(t, t + ::SysStringLen(t)); ::SysFreeString(t); return text; }, S_IO_CONTINUE, "VOLT", " 5"},
@@ -252,6 +273,33 @@ std::vector<ReadRow> Rows() {
         {"BlankSeparatedList", "1 2  3", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(s)$Shd", &a);
              const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1,2,3]", ""},
+        // White space among the separators: white space before a separator is passed over first.
+        {"BlankBeforeACommaAmongTheSeparators", "1.5 , 2.5", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(,s)$Sle", &a);
+             const std::string t = ArrayText<double>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1.5,2.5]", ""},
+        {"BlankBeforeASemicolonAmongTheSeparators", "10 ;20", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(;s)$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[10,20]", ""},
+        {"TabBeforeACommaAmongTheSeparators", "1\t,2", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(,t)$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1,2]", ""},
+        {"BlanksEndingABlankSeparatedList", "5  ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%(s)$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[5]", ""},
+        {"BlanksEndingACommaList", "5 ,6  ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[5,6]", ""},
+        // A separator that ends the reply ends the list there; it ended the last number, which
+        // pushed it back.
+        {"SeparatorEndsANumberList", "1,2,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sd", &a);
+             const std::string t = ArrayText<long>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1,2]", ","},
+        {"SeparatorEndsACountedList", "1,2,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             long v[3] = {9, 9, 9}; int n = 3; hr = Scan(s, f, "%,#d", &n, v); return Text(n, v[0], v[1], v[2]); },
+         S_OK, "2 1 2 9", ","},
+        {"SeparatorEndsARealList", "1.5,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sle", &a);
+             const std::string t = ArrayText<double>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[1.5]", ","},
         // String lists.
         {"QuotedElementsDroppingQuotes", "\"a,b\",\"c\"", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$S$BQs", &a);
@@ -269,6 +317,21 @@ std::vector<ReadRow> Rows() {
         {"BlankAloneSeparates", "A B", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              std::string v[3]; int n = 3; hr = Scan(s, f, "%(s)#$Cs", &n, v); return Text(n, v[0], v[1]); }, S_OK,
          "2 A B", ""},
+        {"CommaAndBlankSeparatorsEndingTheReply", "A , B ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string v[3]; int n = 3; hr = Scan(s, f, "%(,s)#$Cs", &n, v); return Text(n, v[0], v[1]); }, S_OK,
+         "2 A B", ""},
+        {"SeparatorAloneIsOneEmptyElement", ":", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             std::string v[3] = {"x", "x", "x"}; int n = 3; hr = Scan(s, f, "%(:)#$Cs", &n, v);
+             return Text(n, "<" + v[0] + ">", v[1]); }, S_OK, "1 <> x", ""},
+        {"SeparatorEndsAStringList", "a,b,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$S$Bs", &a);
+             const std::string t = ArrayText<BSTR>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[a,b]", ""},
+        {"SeparatorEndsAnEnumList", "ON,OFF,", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%{VARIANT_BOOL},$Ss", &a);
+             const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[-1,0]", ""},
+        {"BlankAloneSeparatesEnums", "ON OFF ", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, f, "%{VARIANT_BOOL}(s)$Ss", &a);
+             const std::string t = ArrayText<short>(a); ::SafeArrayDestroy(a); return t; }, S_OK, "[-1,0]", ""},
         {"PlainListWidthEndsTheList", "ABCDEFG,H", [](IIoBuffer& s, IEnumFormatter* f, HRESULT& hr) {
              char a[6] = {}, b[6] = "none"; char* v[2] = {a, b}; int n = 2;
              hr = Scan(s, f, "%5,#s", &n, v); return Text(n, a, b); }, S_IO_CONTINUE, "1 ABCDE none", "FG,H"},
@@ -494,6 +557,67 @@ TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {
     EXPECT_EQ(S_OK, Scan(characters.buffer, nullptr, "%4096c%d", taken.data(), &value));
     EXPECT_EQ(word, taken);
     EXPECT_EQ(5, value);
+}
+
+// Replies whose last character is the last byte of the 4096-byte read buffer: the device read
+// that fills it cannot tell whether anything follows, yet the reply ends with that character
+// however the device delivers it.
+TEST(FormattedReadBoundaryTest, ReplyEndingAtTheBufferSize) {
+    const std::size_t size = CInstrBuffer::DefaultCapacity;
+    std::string commas;
+    while (commas.size() < size) commas += "1,";
+    // Numbers with a blank before each comma, the last one followed by blanks up to the size.
+    std::string spaced = "7";
+    std::size_t spacedCount = 1;
+    for (; spaced.size() + 5 <= size; ++spacedCount) spaced += " ,7";
+    spaced.append(size - spaced.size(), ' ');
+    std::string words;
+    while (words.size() < size) words += "ab,";
+    words.resize(size - 1);
+    words += ',';
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::function<std::string(IIoBuffer&, HRESULT&)> run;
+        HRESULT result;
+        std::string stored;
+        std::string rest;
+    };
+    const auto arrayLength = [](SAFEARRAY* a) {
+        LONG upper = -1;
+        ::SafeArrayGetUBound(a, 1, &upper);
+        ::SafeArrayDestroy(a);
+        return std::to_string(upper + 1);
+    };
+    const Case cases[] = {
+        {"TrailingSeparator", commas, [&](IIoBuffer& s, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, nullptr, "%,$Sd", &a); return arrayLength(a); },
+         S_OK, std::to_string(size / 2), ","},
+        {"BlanksAmongTheSeparators", spaced, [&](IIoBuffer& s, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, nullptr, "%(,s)$Sd", &a); return arrayLength(a); },
+         S_OK, std::to_string(spacedCount), ""},
+        {"TextListTrailingSeparator", words, [&](IIoBuffer& s, HRESULT& hr) {
+             SAFEARRAY* a = nullptr; hr = Scan(s, nullptr, "%,$S$Bs", &a); return arrayLength(a); },
+         S_OK, std::to_string((size + 2) / 3), ""},
+        {"WordEndedByABlank", std::string(size - 1, 'a') + " ", [&](IIoBuffer& s, HRESULT& hr) {
+             std::string t; hr = Scan(s, nullptr, "%$Cs", &t); return std::to_string(t.size()); },
+         S_OK, std::to_string(size - 1), ""},
+        {"NumberEndedByALetter", std::string(size - 2, ' ') + "5V", [&](IIoBuffer& s, HRESULT& hr) {
+             int v = 0; hr = Scan(s, nullptr, "%d", &v); return std::to_string(v); },
+         S_OK, "5", "V"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(size, c.reply.size()) << c.name;
+        for (Delivery delivery : {Delivery::Whole, Delivery::BytePerRead, Delivery::TerminatorApart}) {
+            CReplySource source(c.reply, delivery);
+            HRESULT hr = E_FAIL;
+            const std::string stored = c.run(source.buffer, hr);
+            const std::string where = std::string(c.name) + " " + ::testing::PrintToString(delivery);
+            EXPECT_EQ(c.result, hr) << where;
+            EXPECT_EQ(c.stored, stored) << where;
+            EXPECT_EQ(c.rest, source.Rest()) << where;
+        }
+    }
 }
 
 TEST(FormattedReadBoundaryTest, NumberSplitByTheBuffer) {
