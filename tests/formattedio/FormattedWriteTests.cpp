@@ -69,6 +69,13 @@ TEST(FormattedWriteTest, LiteralsScalarsAndTheirArguments) {
             Row("%*.*f", {S_OK, "    3.14"}, 8, 2, 3.14159),
             Row("%c%c", {S_OK, "AA"}, 65, 0x4141),
             Row("%-3c|%*c", {S_OK, "x  |  y"}, 'x', 3, 'y'),
+            // The character 0 ends text as an embedded NUL does: its field is the padding alone.
+            Row("<%5c>|%-5c|%c|", {S_OK, "<     >|     ||"}, 0, 0x100, 0),
+            // A format is its text up to a NUL, whether it holds a conversion or not.
+            Row(std::string("AB\0CD", 5), {S_OK, "AB"}),
+            Row(std::string("AB\0CD%d", 7), {S_OK, "AB", {}, 1}, 5),
+            Row(std::string("AB\0CD\n", 6), {S_OK, "AB"}),
+            Row(std::string("\0AB", 3), {S_OK, ""}),
             Row("%bd %bx", {S_OK, "44 ff"}, 300, -1),
             Row("%hd %hd %hu", {S_OK, "4464 -1 65535"}, 70000, -1, -1),
             Row("%d %x %u", {S_OK, "-1 ffffffff 4294967295"}, -1, -1, -1),

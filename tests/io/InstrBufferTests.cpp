@@ -125,6 +125,51 @@ TEST_F(InstrBufferTest, ReadCharReportsContinueUntilTheLastCharacter) {
     EXPECT_EQ(results, (std::vector<HRESULT>{S_IO_CONTINUE, S_IO_CONTINUE, S_OK}));
 }
 
+// A read that takes the last byte held while the message goes on reads on at the device, so its
+// status tells whether the message ended with that byte however the device divided it; the
+// byte can still be pushed back, and what the read on found waits for the next read.
+TEST_F(InstrBufferTest, ReadTakingTheLastByteHeldReadsOnToFindTheEnd) {
+    device.QueuePart("1.5");
+    device.QueueReply("\n");
+    std::string text;
+    EXPECT_EQ(ReadText(3, text), S_OK);
+    EXPECT_EQ(text, "1.5");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 4096", "Read 4096"}));
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    char c = 0;
+    EXPECT_EQ(buffer->ReadChar(&c), S_OK);
+    EXPECT_EQ(c, '5');
+    EXPECT_EQ(device.Calls().size(), 2u);
+}
+
+TEST_F(InstrBufferTest, ReadOnThatFindsMoreOfTheMessageKeepsItForTheNextRead) {
+    MakeBuffer(2, 4096);
+    device.QueuePart("1,");
+    device.QueueReply("23\n");
+    std::string text;
+    EXPECT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "1,");
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, ",23");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 2", "Read 2", "Read 2"}));
+}
+
+// A failed read on changes nothing: the read reports the continue code, and the next read meets
+// the device's failure itself.
+TEST_F(InstrBufferTest, FailedReadOnIsLeftToTheNextRead) {
+    device.QueuePart("1,");
+    device.QueueReadFailure(E_ABORT);
+    std::string text;
+    EXPECT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "1,");
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    char c = 0;
+    EXPECT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    EXPECT_EQ(c, ',');
+    EXPECT_EQ(ReadText(1, text), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+}
+
 TEST_F(InstrBufferTest, ReadAfterAnEndedMessageAsksTheDeviceForTheNextOne) {
     device.QueueReply("1\n");
     device.QueueReply("2\n");
