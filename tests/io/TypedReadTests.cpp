@@ -2,6 +2,7 @@
 // string lists into the caller's array and into new SAFEARRAYs, and definite-length blocks with
 // their header checks, seek-header mode, byte order and flush.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -160,6 +161,48 @@ TEST_F(TypedReadTest, NumberListEndsAtACharacterThatIsNoSeparator) {
     EXPECT_EQ(S_OK, session.ReadListNoPoll(values, 4, &count, " ", -2));
     EXPECT_EQ(3, count);
     EXPECT_EQ(3.0, values[2]);
+}
+
+// The separator step of the session's number lists, with each reply delivered whole, one byte per
+// device read and with its terminator in a device read of its own: white space that is no
+// separator is passed over, the first separator goes on, and a white-space separator takes the
+// white space and one other separator behind it along.
+struct ListSeparatorCase {
+    const char* separators;
+    const char* reply;
+    std::vector<double> values;
+};
+
+TEST_F(TypedReadTest, NumberListSeparatorsWhateverTheDelivery) {
+    const ListSeparatorCase cases[] = {
+        {",", "1 , 2", {1, 2}},        {", ", "1 , 2", {1, 2}},   {", ", "1, 2", {1, 2}},
+        {" ", "1 2  3", {1, 2, 3}},   {" ", "1\t2", {1}},        {"\t", "1 \t2", {1, 2}},
+        {",", "1,2,", {1, 2}},         {",", "5  ", {5}},         {" ", "5  ", {5}},
+        {";", "10 ;20", {10, 20}},     {",", "1;2", {1}},         {", ", "1 ,", {1}},
+    };
+    enum Delivery { Whole, BytePerRead, TerminatorApart };
+    for (const ListSeparatorCase& c : cases) {
+        for (Delivery delivery : {Whole, BytePerRead, TerminatorApart}) {
+            const std::string reply = c.reply;
+            if (delivery == Whole) {
+                session.device.QueueReply(reply + "\n");
+            } else {
+                if (delivery == BytePerRead) {
+                    for (char byte : reply) session.device.QueuePart(std::string(1, byte));
+                } else {
+                    session.device.QueuePart(reply);
+                }
+                session.device.QueueReply("\n");
+            }
+            double values[4] = {};
+            long count = -1;
+            EXPECT_EQ(S_OK, session.ReadListNoPoll(values, 4, &count, c.separators, -2))
+                << c.reply << " " << delivery;
+            EXPECT_EQ(c.values, std::vector<double>(values, values + std::max(count, 0L)))
+                << "\"" << c.separators << "\" on \"" << c.reply << "\", delivery " << delivery;
+            EXPECT_EQ(0u, session.device.PendingReplies());
+        }
+    }
 }
 
 TEST_F(TypedReadTest, NumberListWithoutRoomOnlyDiscardsTheRestOfTheReply) {
