@@ -132,7 +132,8 @@ const CCallContext* CDriver::GetCallContext() {
 }
 
 void CDriver::PushCallContext(const CCallContext* context) {
-    // Room for the usual nesting is taken at once and given back when the stack empties.
+    // Room for the usual nesting is taken on the first call and kept for the driver's life, so
+    // that a member call costs the stack no allocation.
     constexpr std::size_t usualDepth = 10;
     atl::CComCritSecLock lock(m_callContextLock);
     if (m_callContexts.capacity() == 0) m_callContexts.reserve(usualDepth);
@@ -142,7 +143,6 @@ void CDriver::PushCallContext(const CCallContext* context) {
 void CDriver::PopCallContext() noexcept {
     atl::CComCritSecLock lock(m_callContextLock);
     if (!m_callContexts.empty()) m_callContexts.pop_back();
-    if (m_callContexts.empty()) std::vector<const CCallContext*>().swap(m_callContexts);
 }
 
 std::string CDriver::GetSerialNumber() { return m_serialNumber; }

@@ -144,12 +144,17 @@ HRESULT RunComMember(Object* object, MemberDescriptorSource describe, Initialize
         const HRESULT checked = CheckPointers(*object, descriptor.GetMemberName().c_str(), parameters...);
         if (FAILED(checked)) return checked;
         HRESULT result = S_OK;
+        CTraceWriter* writer = object->GetTraceWriter();
+        // Parameter records are made only for a record that is written: with tracing off a call
+        // makes none.
         CMethodTrace::Parameters records;
-        records.reserve(sizeof...(Parameters));
-        (records.push_back(MakeTraceParameter(parameters)), ...);
+        if (CMethodTrace::WillWrite(writer)) {
+            records.reserve(sizeof...(Parameters));
+            (records.push_back(MakeTraceParameter(parameters)), ...);
+        }
         {
-            CMethodTrace trace(object->GetTraceWriter(), descriptor.GetInterfaceName(), descriptor.GetMemberName(),
-                               &result, std::move(records));
+            CMethodTrace trace(writer, descriptor.GetInterfaceName(), descriptor.GetMemberName(), &result,
+                               std::move(records));
             // The record ends with the failure that a raised exception carries.
             try {
                 if (SUCCEEDED(result)) result = work();
