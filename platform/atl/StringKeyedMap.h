@@ -7,12 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <forward_list>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include "SameText.h"
 
 namespace atl {
 
@@ -22,27 +22,6 @@ inline unsigned StringKeyBucket(std::string_view key) noexcept {
     std::uint32_t h = 0;
     for (char c : key) h = h * 33u + static_cast<std::uint32_t>(static_cast<signed char>(c));
     return h % bucketCount;
-}
-
-// Whether two keys are the same text, compared a word at a time here rather than by the C
-// runtime's memcmp, which goes byte by byte on some runtimes; every lookup compares a key.
-inline bool SameKey(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    const char* left = a.data();
-    const char* right = b.data();
-    std::size_t rest = a.size();
-    for (; rest >= sizeof(std::uint64_t); rest -= sizeof(std::uint64_t)) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, left, sizeof x);
-        std::memcpy(&y, right, sizeof y);
-        if (x != y) return false;
-        left += sizeof x;
-        right += sizeof y;
-    }
-    for (; rest > 0; --rest)
-        if (*left++ != *right++) return false;
-    return true;
 }
 
 template <class Value>
@@ -56,7 +35,7 @@ public:
     Value& SetAt(std::string_view key, Value value) {
         Chain& chain = m_buckets[BucketOf(key)];
         for (Pair& pair : chain) {
-            if (SameKey(pair.first, key)) {
+            if (SameText(pair.first, key)) {
                 pair.second = std::move(value);
                 return pair.second;
             }
@@ -81,7 +60,7 @@ public:
     bool RemoveKey(std::string_view key) {
         Chain& chain = m_buckets[BucketOf(key)];
         for (auto before = chain.before_begin(), it = std::next(before); it != chain.end(); before = it++) {
-            if (SameKey(it->first, key)) {
+            if (SameText(it->first, key)) {
                 chain.erase_after(before);
                 --m_count;
                 return true;
@@ -117,7 +96,7 @@ private:
     static auto FindIn(Self& self, std::string_view key, unsigned bucket) noexcept
         -> decltype(&self.m_buckets[0].front().second) {
         for (auto& pair : self.m_buckets[bucket]) {
-            if (SameKey(pair.first, key)) return &pair.second;
+            if (SameText(pair.first, key)) return &pair.second;
         }
         return nullptr;
     }
