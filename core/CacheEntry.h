@@ -4,7 +4,8 @@
 
 class CCacheEntryBase {
 public:
-    CCacheEntryBase() = default;
+    // type tells the value type apart, so that a lookup checks it by one comparison.
+    explicit CCacheEntryBase(const void* type) noexcept : m_type(type) {}
     CCacheEntryBase(const CCacheEntryBase&) = delete;
     CCacheEntryBase& operator=(const CCacheEntryBase&) = delete;
 
@@ -18,13 +19,24 @@ public:
     virtual bool IsValid() { return m_valid; }
     virtual ~CCacheEntryBase() = default;
 
+    bool HoldsType(const void* type) const noexcept { return m_type == type; }
+
 private:
+    const void* m_type;
     bool m_valid = false;
 };
 
 template <class T>
 class CCacheEntry : public CCacheEntryBase {
 public:
+    CCacheEntry() noexcept : CCacheEntryBase(Type()) {}
+
+    // One address per value type.
+    static const void* Type() noexcept {
+        static const char type = 0;
+        return &type;
+    }
+
     // Leaves value alone unless the entry is valid.
     bool TryGetValue(T& value) {
         if (!IsValid()) return false;

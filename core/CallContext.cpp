@@ -16,4 +16,5 @@ CCallContext::CCallContext(REFIID interfaceId, const char* interfaceName, const 
     : m_interfaceId(interfaceId), m_interfaceName(interfaceName), m_memberName(memberName) {
     m_key.reserve(m_interfaceName.size() + 1 + m_memberName.size());
     m_key.append(m_interfaceName).append(1, '.').append(PropertyName(m_memberName));
+    m_keyBucket = atl::StringKeyBucket(m_key);
 }

@@ -20,11 +20,16 @@ bool ConvertedSetting(const atl::CStringKeyedMap<atl::CComVariant>& settings, co
 
 }  // namespace
 
-CDriver::CDriver() : m_traceWriter(std::make_unique<CTraceWriter>()) { atl::ThrowIfFailed(m_callContextLock.Init()); }
+CDriver::CDriver() : m_traceWriter(std::make_unique<CTraceWriter>()) {
+    // Room for the usual nesting, kept for the driver's life so that a member call costs the
+    // stack no allocation.
+    constexpr std::size_t usualDepth = 10;
+    m_callContexts.reserve(usualDepth);
+}
 
 CDriver::~CDriver() {
-    // The queue and the trace writer go before the call-context lock and stack, which go before
-    // the strings and maps.
+    // The queue and the trace writer go before the call-context stack, which goes before the
+    // strings and maps.
     m_coercionRecords.reset();
     m_traceWriter.reset();
 }
@@ -126,23 +131,14 @@ bool CDriver::IsSimulating() { return m_simulate; }
 CCoercionRecordQueue* CDriver::GetCoercionRecords() { return m_coercionRecords.get(); }
 
 const CCallContext* CDriver::GetCallContext() {
-    atl::CComCritSecLock lock(m_callContextLock);
     if (m_callContexts.empty()) atl::ThrowHResult(E_FAIL);
     return m_callContexts.back();
 }
 
-void CDriver::PushCallContext(const CCallContext* context) {
-    // Room for the usual nesting is taken at once and given back when the stack empties.
-    constexpr std::size_t usualDepth = 10;
-    atl::CComCritSecLock lock(m_callContextLock);
-    if (m_callContexts.capacity() == 0) m_callContexts.reserve(usualDepth);
-    m_callContexts.push_back(context);
-}
+void CDriver::PushCallContext(const CCallContext* context) { m_callContexts.push_back(context); }
 
 void CDriver::PopCallContext() noexcept {
-    atl::CComCritSecLock lock(m_callContextLock);
     if (!m_callContexts.empty()) m_callContexts.pop_back();
-    if (m_callContexts.empty()) std::vector<const CCallContext*>().swap(m_callContexts);
 }
 
 std::string CDriver::GetSerialNumber() { return m_serialNumber; }

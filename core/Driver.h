@@ -2,7 +2,7 @@
 // The root of the driver tree: what every node reaches through the root. The inherent flags and
 // their initial values, the Initialize arguments, the identity of the connected instrument, the
 // option, DriverSetup, setting and name maps, the driver's fixed identity strings and timeouts,
-// the coercion records, and the stack of the COM members being executed with its own lock.
+// the coercion records, and the stack of the COM members being executed.
 #include <windows.h>
 #include <oaidl.h>
 #include <memory>
@@ -67,7 +67,9 @@ public:
     long GetMaxCommandLength(const std::string& enumName) override;
 
     // The call-context stack, shared by the driver and its channels on every thread; the
-    // context is not owned. Push raises E_OUTOFMEMORY when the stack cannot grow.
+    // context is not owned. Push raises E_OUTOFMEMORY when the stack cannot grow. The stack needs
+    // no lock of its own: every member of the tree pushes, reads and pops it while holding the
+    // driver's object lock.
     void PushCallContext(const CCallContext* context);
     void PopCallContext() noexcept;
 
@@ -216,8 +218,8 @@ private:
 
     std::unique_ptr<CCoercionRecordQueue> m_coercionRecords;
     std::unique_ptr<CTraceWriter> m_traceWriter;
+    // Guarded by the driver's object lock, which every member of the tree holds for its call.
     std::vector<const CCallContext*> m_callContexts;
-    atl::CComCriticalSection m_callContextLock;
 };
 
 // Binds the driver framework to the generated driver class.

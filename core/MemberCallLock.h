@@ -1,10 +1,12 @@
 #pragma once
 // The first step of every COM member: the locks it holds for its whole call, and the driver it
 // runs for. One driver tree is served one call at a time: a channel member takes its driver's lock
-// before its own and holds a counted reference to the driver for the call, so that a concurrent
-// Close can neither free nor change what the call uses. The channel's lock is never held while
-// waiting for the driver's. A channel that Close has detached takes only its own lock and has no
-// driver.
+// before its own. Close detaches channels only while it holds the driver's lock, so a channel call
+// that took the driver's lock while attached uses its driver without a reference of its own; when
+// the driver is busy, the call holds a counted reference to it while it waits, so that a
+// concurrent Close can neither free nor change what the call uses. The channel's lock is never
+// held while waiting for the driver's. A channel that Close has detached takes only its own lock
+// and has no driver.
 #include <type_traits>
 #include <utility>
 #include "ComPtr.h"
@@ -21,7 +23,12 @@ public:
             m_root = &m_object;
         } else {
             static_assert(std::is_base_of_v<CRepCap, Object>);
-            m_driverReference = m_object.AcquireRootLink();
+            if (CDriver* driver = m_object.TryLockRoot(m_driverReference)) {
+                m_driverLock = &driver->GetObjectLock();
+                m_object.Lock();
+                m_root = driver;
+                return;
+            }
             if (m_driverReference) {
                 m_driverLock = &static_cast<CDriver*>(m_driverReference.Get())->GetObjectLock();
                 m_driverLock->Lock();
@@ -46,7 +53,8 @@ public:
 private:
     Object& m_object;
     CDriver* m_root = nullptr;
-    // Released after both locks, by member order.
+    // Held only by a call that waited for the driver's lock; released after both locks, by member
+    // order.
     atl::CComPtr<CNode> m_driverReference;
     atl::CComCriticalSection* m_driverLock = nullptr;
 };

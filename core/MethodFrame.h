@@ -8,6 +8,7 @@
 // inside becomes the member's HRESULT, with the error information the failing step set.
 #include <windows.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -144,19 +145,28 @@ HRESULT RunComMember(Object* object, MemberDescriptorSource describe, Initialize
         const HRESULT checked = CheckPointers(*object, descriptor.GetMemberName().c_str(), parameters...);
         if (FAILED(checked)) return checked;
         HRESULT result = S_OK;
-        CMethodTrace::Parameters records;
-        records.reserve(sizeof...(Parameters));
-        (records.push_back(MakeTraceParameter(parameters)), ...);
-        {
-            CMethodTrace trace(object->GetTraceWriter(), descriptor.GetInterfaceName(), descriptor.GetMemberName(),
-                               &result, std::move(records));
-            // The record ends with the failure that a raised exception carries.
-            try {
-                if (SUCCEEDED(result)) result = work();
-            } catch (...) {
-                result = atl::HResultFromCurrentException();
-            }
+        CTraceWriter* writer = object->GetTraceWriter();
+        // The record and its parameter records are made only when the record will be written: with
+        // tracing off a call makes neither and only lets the writer finish the call, as a record
+        // would at its end.
+        std::optional<CMethodTrace> trace;
+        if (CMethodTrace::WillWrite(writer)) {
+            CMethodTrace::Parameters records;
+            records.reserve(sizeof...(Parameters));
+            (records.push_back(MakeTraceParameter(parameters)), ...);
+            trace.emplace(writer, descriptor.GetInterfaceName(), descriptor.GetMemberName(), &result,
+                          std::move(records));
         }
+        // The record ends with the failure that a raised exception carries.
+        try {
+            result = work();
+        } catch (...) {
+            result = atl::HResultFromCurrentException();
+        }
+        if (trace)
+            trace.reset();
+        else if (writer)
+            writer->AfterRecord(false);
         return result;
     });
 }
@@ -168,7 +178,7 @@ HRESULT RunAttributeGet(Object* object, MemberDescriptorSource describe, Work&& 
     return RunComMember(
         object, describe, InitializedCheck::Required,
         [&]() -> HRESULT {
-            if (object->IsSimulating()) return SimulatedGet(*object, describe().GetKey(), *val);
+            if (object->IsSimulating()) return SimulatedGet(*object, describe(), *val);
             return work();
         },
         FrameOut("val", val));
@@ -180,7 +190,7 @@ HRESULT RunAttributePut(Object* object, MemberDescriptorSource describe, Work&& 
     return RunComMember(
         object, describe, InitializedCheck::Required,
         [&]() -> HRESULT {
-            if (object->IsSimulating()) return SimulatedPut(*object, describe().GetKey(), val);
+            if (object->IsSimulating()) return SimulatedPut(*object, describe(), val);
             return work();
         },
         FrameIn("val", val));

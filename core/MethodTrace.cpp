@@ -70,7 +70,11 @@ const char* DirectionName(CTraceParameter::Direction direction) {
 
 }  // namespace
 
-CMethodTrace::CMethodTrace(CTraceWriter* writer, const std::string& interfaceName, const std::string& memberName,
+bool CMethodTrace::WillWrite(const CTraceWriter* writer) noexcept {
+    return writer && writer->GetState() == CTraceWriter::Open;
+}
+
+CMethodTrace::CMethodTrace(CTraceWriter* writer, std::string_view interfaceName, std::string_view memberName,
                            const HRESULT* result, Parameters parameters)
     : m_writer(writer),
       m_interfaceName(interfaceName),
@@ -78,7 +82,7 @@ CMethodTrace::CMethodTrace(CTraceWriter* writer, const std::string& interfaceNam
       m_result(result),
       m_parameters(std::move(parameters)) {
     if (m_parameters.size() > MaxParameters) m_parameters.resize(MaxParameters);
-    if (m_writer && m_writer->GetState() == CTraceWriter::Open) {
+    if (WillWrite(m_writer)) {
         m_active = true;
         WriteStartRecord();
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "core/TraceParameter.h"
 
@@ -18,12 +19,17 @@ public:
     using Parameters = std::vector<std::unique_ptr<CTraceParameter>>;
     static constexpr std::size_t MaxParameters = 25;
 
-    // Keeps the first 25 records and frees the others at once. The result is read at the end.
-    CMethodTrace(CTraceWriter* writer, const std::string& interfaceName, const std::string& memberName,
+    // Keeps the first 25 records and frees the others at once. The result is read at the end. The
+    // names are not copied: they are a member descriptor's, which outlives every call.
+    CMethodTrace(CTraceWriter* writer, std::string_view interfaceName, std::string_view memberName,
                  const HRESULT* result, Parameters parameters);
     CMethodTrace(const CMethodTrace&) = delete;
     CMethodTrace& operator=(const CMethodTrace&) = delete;
     virtual ~CMethodTrace();
+
+    // Whether a record made now with this writer is written; only then are its parameter records
+    // of any use, so a call with tracing off makes none.
+    static bool WillWrite(const CTraceWriter* writer) noexcept;
 
     virtual HRESULT WriteStartRecord();
     virtual HRESULT WriteEndRecord();
@@ -40,8 +46,8 @@ private:
 
     bool m_active = false;
     CTraceWriter* m_writer;
-    std::string m_interfaceName;
-    std::string m_memberName;
+    std::string_view m_interfaceName;
+    std::string_view m_memberName;
     const HRESULT* m_result;
     Parameters m_parameters;
     std::int64_t m_startCounter = 0;

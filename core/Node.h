@@ -265,10 +265,14 @@ public:
     // through the wrong type could overrun it.
     template <class T>
     CCacheEntry<T>* GetCacheEntry(const std::string& key) {
-        if (std::unique_ptr<CCacheEntryBase>* found = m_attributeCache.Find(key)) {
-            auto* entry = dynamic_cast<CCacheEntry<T>*>(found->get());
-            if (!entry) atl::ThrowHResult(E_UNEXPECTED);
-            return entry;
+        return GetCacheEntry<T>(key, atl::StringKeyBucket(key));
+    }
+    // The same for a key whose bucket the caller keeps (a member descriptor keeps its key's).
+    template <class T>
+    CCacheEntry<T>* GetCacheEntry(const std::string& key, unsigned bucket) {
+        if (std::unique_ptr<CCacheEntryBase>* found = m_attributeCache.Find(key, bucket)) {
+            if (!(*found)->HoldsType(CCacheEntry<T>::Type())) atl::ThrowHResult(E_UNEXPECTED);
+            return static_cast<CCacheEntry<T>*>(found->get());
         }
         auto entry = std::make_unique<CCacheEntry<T>>();
         CCacheEntry<T>* made = entry.get();

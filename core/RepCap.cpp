@@ -1,15 +1,21 @@
 #include "core/RepCap.h"
+#include <mutex>
+#include "core/Driver.h"
 
 CNode* CRepCap::GetRoot() { return RootLink() ? RootLink()->GetRoot() : nullptr; }
 
 void CRepCap::SetRoot(CNode* root) {
-    std::lock_guard<std::mutex> lock(m_linkLock);
+    std::lock_guard<CLinkLock> lock(m_linkLock);
     CNode::SetRoot(root);
 }
 
-atl::CComPtr<CNode> CRepCap::AcquireRootLink() {
-    std::lock_guard<std::mutex> lock(m_linkLock);
-    return atl::CComPtr<CNode>(RootLink());
+CDriver* CRepCap::TryLockRoot(atl::CComPtr<CNode>& reference) {
+    std::lock_guard<CLinkLock> lock(m_linkLock);
+    // The root of an attached channel is the driver.
+    auto* driver = static_cast<CDriver*>(RootLink());
+    if (driver && driver->GetObjectLock().TryLock()) return driver;
+    reference = driver;
+    return nullptr;
 }
 
 const CNode* CRepCap::GetRoot() const {

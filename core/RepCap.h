@@ -2,12 +2,14 @@
 // A repeated-capability instance (an output channel): a node below the driver with an instance
 // name and a zero-based index. Everything that belongs to the driver it asks the driver for while
 // it is attached, and answers neutrally (empty, false, null, S_OK) once Close has detached it.
-#include <mutex>
 #include <string>
 #include <utility>
 #include "ComObject.h"
 #include "ComPtr.h"
+#include "core/LinkLock.h"
 #include "core/Node.h"
+
+class CDriver;
 
 class CRepCap : public CNode {
 public:
@@ -16,8 +18,12 @@ public:
     // Changes the root link under the link lock, so that a member call on another thread reads
     // either the driver or null, never a driver being released.
     void SetRoot(CNode* root) override;
-    // The root link with a reference added for the caller; null once detached.
-    atl::CComPtr<CNode> AcquireRootLink();
+    // A member call's way to its driver. Under the link lock: when the driver's object lock is free
+    // or already this thread's, it is taken and the driver returned; the links cannot change while
+    // that lock is held, so the call needs no reference of its own. Otherwise null, and reference
+    // receives the root link with a reference added, for a caller that must wait for the lock
+    // (null once detached).
+    CDriver* TryLockRoot(atl::CComPtr<CNode>& reference);
     bool IsAttachedTo(const CNode* driver) const noexcept { return driver && RootLink() == driver; }
     const CNode* GetRoot() const override;
     CTraceWriter* GetTraceWriter() override;
@@ -57,7 +63,7 @@ private:
     std::string m_instanceName;
     long m_index = 0;
     std::string m_fullName;
-    std::mutex m_linkLock;
+    CLinkLock m_linkLock;
 };
 
 // Binds the repeated-capability framework to the concrete class T.

@@ -6,6 +6,7 @@
 #include <string>
 #include "IviCom.h"
 #include "QuorvelStroviLib.h"
+#include "core/CallContext.h"
 #include "core/Node.h"
 
 // The answer of a simulated getter before any write: 0 for numbers and most enumerations.
@@ -32,14 +33,16 @@ SimulatedDefault<QuorvelStroviOutputProtectionIsolateEnum>() noexcept {
     return QuorvelStroviOutputProtectionIsolateAll;
 }
 
+// The entry is the one of the member's key.
 template <class Value>
-HRESULT SimulatedGet(CNode& node, const std::string& key, Value& value) {
-    if (!node.GetCacheEntry<Value>(key)->TryGetValue(value)) value = SimulatedDefault<Value>();
+HRESULT SimulatedGet(CNode& node, const CCallContext& member, Value& value) {
+    if (!node.GetCacheEntry<Value>(member.GetKey(), member.GetKeyBucket())->TryGetValue(value))
+        value = SimulatedDefault<Value>();
     return S_OK;
 }
 
 template <class Value>
-HRESULT SimulatedPut(CNode& node, const std::string& key, Value value) {
-    node.GetCacheEntry<Value>(key)->Store(value);
+HRESULT SimulatedPut(CNode& node, const CCallContext& member, Value value) {
+    node.GetCacheEntry<Value>(member.GetKey(), member.GetKeyBucket())->Store(value);
     return S_OK;
 }

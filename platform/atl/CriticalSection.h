@@ -27,6 +27,8 @@ public:
     }
     bool IsInitialized() const noexcept { return m_initialized; }
     void Lock() noexcept { ::EnterCriticalSection(&m_section); }
+    // Takes the section without waiting: true when it was free or already this thread's.
+    bool TryLock() noexcept { return ::TryEnterCriticalSection(&m_section) != FALSE; }
     void Unlock() noexcept { ::LeaveCriticalSection(&m_section); }
 
 private:

@@ -12,25 +12,30 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include "SameText.h"
 
 namespace atl {
+
+// The bucket of a key in every string-keyed map.
+inline unsigned StringKeyBucket(std::string_view key) noexcept {
+    constexpr unsigned bucketCount = 17;
+    std::uint32_t h = 0;
+    for (char c : key) h = h * 33u + static_cast<std::uint32_t>(static_cast<signed char>(c));
+    return h % bucketCount;
+}
 
 template <class Value>
 class CStringKeyedMap {
 public:
     static constexpr unsigned BucketCount = 17;
 
-    static unsigned BucketOf(std::string_view key) noexcept {
-        std::uint32_t h = 0;
-        for (char c : key) h = h * 33u + static_cast<std::uint32_t>(static_cast<signed char>(c));
-        return h % BucketCount;
-    }
+    static unsigned BucketOf(std::string_view key) noexcept { return StringKeyBucket(key); }
 
     // A new key goes to the head of its chain; an existing key gets the value in place.
     Value& SetAt(std::string_view key, Value value) {
         Chain& chain = m_buckets[BucketOf(key)];
         for (Pair& pair : chain) {
-            if (pair.first == key) {
+            if (SameText(pair.first, key)) {
                 pair.second = std::move(value);
                 return pair.second;
             }
@@ -47,13 +52,15 @@ public:
         return true;
     }
 
-    Value* Find(std::string_view key) noexcept { return FindIn(*this, key); }
-    const Value* Find(std::string_view key) const noexcept { return FindIn(*this, key); }
+    Value* Find(std::string_view key) noexcept { return FindIn(*this, key, BucketOf(key)); }
+    const Value* Find(std::string_view key) const noexcept { return FindIn(*this, key, BucketOf(key)); }
+    // The same, for a caller that looks one key up often and keeps its bucket, BucketOf(key).
+    Value* Find(std::string_view key, unsigned bucket) noexcept { return FindIn(*this, key, bucket); }
 
     bool RemoveKey(std::string_view key) {
         Chain& chain = m_buckets[BucketOf(key)];
         for (auto before = chain.before_begin(), it = std::next(before); it != chain.end(); before = it++) {
-            if (it->first == key) {
+            if (SameText(it->first, key)) {
                 chain.erase_after(before);
                 --m_count;
                 return true;
@@ -86,9 +93,10 @@ private:
     using Chain = std::forward_list<Pair>;
 
     template <class Self>
-    static auto FindIn(Self& self, std::string_view key) noexcept -> decltype(&self.m_buckets[0].front().second) {
-        for (auto& pair : self.m_buckets[BucketOf(key)]) {
-            if (pair.first == key) return &pair.second;
+    static auto FindIn(Self& self, std::string_view key, unsigned bucket) noexcept
+        -> decltype(&self.m_buckets[0].front().second) {
+        for (auto& pair : self.m_buckets[bucket]) {
+            if (SameText(pair.first, key)) return &pair.second;
         }
         return nullptr;
     }

@@ -449,6 +449,27 @@ TEST_F(InherentInterfaceTest, AFailedResetLeavesNothingAliveAndEndsTheTrace) {
     EXPECT_EQ(locksBefore, g_quorvelStroviModule.GetLockCount());
 }
 
+// A call whose record is not written still ends as a record would: an untraced Close settles its
+// request to end the trace file itself, so the file that the next Initialize opens stays open for
+// that session's calls.
+TEST_F(InherentInterfaceTest, AnUntracedCloseDoesNotEndTheNextSessionsTrace) {
+    coretest::TemporaryFolder folder;
+    const std::string trace = folder.File("next.xml");
+    TestDriverObject driver;
+    Client client = ClientOf(driver);
+    ASSERT_EQ(S_OK, Initialize(client.root, SimulatedOptions));
+    ASSERT_EQ(S_OK, client.root->Close());
+    const std::string options = std::string(SimulatedOptions) + ", Trace=true, TraceName=" + trace;
+    ASSERT_EQ(S_OK, Initialize(client.root, options.c_str()));
+    VARIANT_BOOL initialized = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, client.root->get_Initialized(&initialized));
+    EXPECT_EQ(S_OK, client.root->Close());
+    const std::string text = coretest::ReadFileText(trace);
+    EXPECT_NE(std::string::npos, text.find("<Method Name=\"get_Initialized\" Interface=\"IIviDriver\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("<Method Name=\"Close\" Interface=\"IIviDriver\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("</TraceRecords>\r\n")) << text;
+}
+
 TEST_F(InherentInterfaceTest, ChannelsKeptPastCloseAreRefusedAndInitializeMakesNewOnes) {
     TestDriverObject driver;
     Client client = ClientOf(driver);

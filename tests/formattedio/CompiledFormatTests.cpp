@@ -14,6 +14,41 @@ namespace {
 std::string NumberedFormat(int number) { return "SOUR" + std::to_string(number) + ":VOLT %0.15lg,(@%d)"; }
 std::string NumberedCommand(int number) { return "SOUR" + std::to_string(number) + ":VOLT 1.5,(@" + std::to_string(number % 4 + 1) + ")"; }
 
+// First in the program, before the tests below fill the cache: formats kept once are found again
+// whatever was looked up in between, so none is compiled a second time.
+TEST(CompiledFormatTest, FormatsUsedInTurnAreCompiledOnce) {
+    const std::vector<std::string> pair = {"OUTP:PROT:WDOG %0.15lg", "TRAC:ABS:VOLT %0.15lg"};
+    const std::vector<std::string> many = [] {
+        std::vector<std::string> formats;
+        for (int number = 0; number < 1000; ++number) formats.push_back(NumberedFormat(number));
+        return formats;
+    }();
+    for (const std::vector<std::string>* formats : {&pair, &many}) {
+        std::vector<const CCompiledFormat*> first;
+        for (const std::string& format : *formats) {
+            CompiledFormatPtr compiled;
+            ASSERT_EQ(CompileWriteFormat(format, compiled), S_OK) << format;
+            first.push_back(compiled.get());
+        }
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < formats->size(); ++i) {
+                CompiledFormatPtr compiled;
+                ASSERT_EQ(CompileWriteFormat((*formats)[i], compiled), S_OK);
+                EXPECT_EQ(compiled.get(), first[i]) << (*formats)[i];
+            }
+        }
+    }
+    // Reads keep their own compiled forms.
+    CompiledFormatPtr written;
+    CompiledFormatPtr read;
+    ASSERT_EQ(CompileWriteFormat("%lf;%lf", written), S_OK);
+    ASSERT_EQ(CompileReadFormat("%lf;%lf", read), S_OK);
+    EXPECT_NE(written, read);
+    CompiledFormatPtr readAgain;
+    ASSERT_EQ(CompileReadFormat(std::string("%lf;%lf"), readAgain), S_OK);
+    EXPECT_EQ(read, readAgain);
+}
+
 TEST(CompiledFormatTest, ManyThreadsAndMoreFormatsThanTheCacheHoldsGiveTheSameText) {
     constexpr int threads = 8;
     constexpr int formats = 3000;
