@@ -425,7 +425,12 @@ HRESULT CInstrBuffer::FillReadBuffer() {
                                                   KeepTimeout);
     if (FAILED(hr)) return hr;
     if (received < 0 || received > m_readCapacity) return ReportReadCopyFailure();
-    m_readPosition = 0;
+    HoldDeviceRead(0, received, hr);
+    return hr;
+}
+
+void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
+    m_readPosition = position;
     m_passedTerminator = 0;
     m_readCount = received;
     m_messageEnded = hr != S_IO_CONTINUE;
@@ -433,7 +438,6 @@ HRESULT CInstrBuffer::FillReadBuffer() {
     if (m_messageEnded && HeldBytesEndWithTerminator()) {
         m_readAvailable -= static_cast<long>(m_readTerminator.size());
     }
-    return hr;
 }
 
 // The status of the last byte handed out must not depend on where a device read stopped: when it
@@ -452,14 +456,7 @@ void CInstrBuffer::ReadAhead() {
         return;
     }
     m_readStorage[0] = kept;
-    m_readPosition = 1;
-    m_passedTerminator = 0;
-    m_readCount = received;
-    m_messageEnded = hr != S_IO_CONTINUE;
-    m_readAvailable = m_readCount;
-    if (m_messageEnded && HeldBytesEndWithTerminator()) {
-        m_readAvailable -= static_cast<long>(m_readTerminator.size());
-    }
+    HoldDeviceRead(1, received, hr);
     ConsumeEndedReadTerminator();
 }
 

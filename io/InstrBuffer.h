@@ -60,6 +60,8 @@ public:
 
 private:
     HRESULT FillReadBuffer();
+    // Takes a device read of received bytes, placed from position on, as what the buffer holds.
+    void HoldDeviceRead(long position, long received, HRESULT hr);
     void ReadAhead();
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
     void ContinuePastTerminatorStop(long payloadCount);
