@@ -12,7 +12,10 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # running before any program starts: it is started, retried while the service manager is still
 # coming up ("Service database locked."), and checked.
 rpc_service_running() {
-  wine sc query rpcss 2>/dev/null | tr -d '\r' | grep -q 'STATE *: *4 *RUNNING'
+  # Matched on the whole answer: with pipefail, "grep -q" ending early could fail a pipeline.
+  local answer
+  answer=$(wine sc query rpcss 2>/dev/null) || return 1
+  [[ $answer =~ STATE\ *:\ *4\ *RUNNING ]]
 }
 ensure_rpc_service() {
   local deadline=$((SECONDS + 120))
