@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -54,6 +57,49 @@ std::size_t TakePlainRun(const char*& next, const char* last, std::string_view s
         out[taken++] = value;
         next = end + 1;
     }
+    return taken;
+}
+
+// Whether every number a list reads ends at c whatever follows, so a number's text ends where
+// from_chars stops: no white space and no character of a number of any element type.
+bool EndsEveryNumber(char c) noexcept {
+    return !IsReplySpace(c) && !(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-';
+}
+
+// TakePlainRun for the usual list, one separator that ends every number and no width: each number
+// converted by from_chars where its first two characters rule out what from_chars reads and the
+// token reader does not ("inf", "nan", a '+' sign), and taken when the separator stands right
+// behind it with at least one more character in view. A number that does not start plainly
+// ends the run with the separator before it taken; the element-wise path reads it as it would
+// behind that separator.
+template <class T>
+std::size_t TakeSeparatedRun(const char*& next, const char* last, char separator, T* out, std::size_t space) noexcept {
+    constexpr bool floating = std::is_floating_point_v<T>;
+    using Parsed = std::conditional_t<floating, double, T>;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* first = next;
+    std::size_t taken = 0;
+    while (taken < space && last - first >= 2) {
+        if (!digit(first[0])) {
+            const char second = first[1];
+            const bool starts = first[0] == '-' ? digit(second) || (floating && second == '.') : floating && first[0] == '.';
+            if (!starts) break;
+        }
+        Parsed number;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || last - end < 2 || *end != separator) break;
+        if constexpr (std::is_same_v<T, float>) {
+            const double magnitude = std::fabs(number);
+            if (magnitude > 3.4028234663852886e38 || (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38)) {
+                break;
+            }
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            if (number == std::numeric_limits<T>::max() || number == std::numeric_limits<T>::min()) break;
+        }
+        out[taken++] = static_cast<T>(number);
+        first = end + 1;
+    }
+    next = first;
     return taken;
 }
 
@@ -429,6 +475,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     const char letter = list.spec.empty() ? 'd' : list.spec.back();
     const bool plain = decimal && (std::is_floating_point_v<T> || (letter != 'x' && letter != 'X' &&
                                                                    letter != 'o' && letter != 'O'));
+    const bool separatedRun = list.width < 0 && list.separators.size() == 1 && EndsEveryNumber(list.separators[0]);
     long read = 0;
     HRESULT status = S_IO_CONTINUE;
     for (;;) {
@@ -453,7 +500,9 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
                 } else {
                     space = std::min(space, std::size(dropped));
                 }
-                const std::size_t taken = TakePlainRun(next, last, list.separators, list.width, out, space);
+                const std::size_t taken =
+                    separatedRun ? TakeSeparatedRun(next, last, list.separators[0], out, space)
+                                 : TakePlainRun(next, last, list.separators, list.width, out, space);
                 if (array) collected.Commit(taken);
                 read += static_cast<long>(taken);
                 if (taken < space) break;

@@ -483,6 +483,9 @@ std::vector<ReadRow> RunRows() {
              SAFEARRAY* a = nullptr; hr = Scan(s, f, "%,$Sf", &a);
              const std::string t = ArrayText<float>(a); ::SafeArrayDestroy(a); return t; }, E_UNEXPECTED, "null", ",2"},
         {"RealFollowedByText", "1.5,2.5V1", doubles("%,$Slf"), S_IO_CONTINUE, "[1.5,2.5]", "1"},
+        {"RealsStartingWithASignOrAPoint", "-.5,.5,-1,-0.", doubles("%,$Slf"), S_OK, "[-0.5,0.5,-1,-0]", ""},
+        {"NoNumberBehindASeparator", "1,-nan,2", doubles("%,$Slf"), E_UNEXPECTED, "null", "nan,2"},
+        {"InfinityBehindASeparator", "1,inf,2", doubles("%,$Slf"), E_UNEXPECTED, "null", "inf,2"},
     };
 }
 
