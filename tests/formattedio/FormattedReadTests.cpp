@@ -420,11 +420,12 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<ReadRow, Delivery>
     return std::string(std::get<0>(info.param).name) + "_" + names[static_cast<int>(std::get<1>(info.param))];
 }
 
+auto EveryDelivery() {
+    return ::testing::Values(Delivery::Whole, Delivery::BytePerRead, Delivery::SmallBuffer, Delivery::TerminatorApart);
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadTableTest,
-                         ::testing::Combine(::testing::ValuesIn(Rows()),
-                                            ::testing::Values(Delivery::Whole, Delivery::BytePerRead,
-                                                              Delivery::SmallBuffer, Delivery::TerminatorApart)),
-                         RowName);
+                         ::testing::Combine(::testing::ValuesIn(Rows()), EveryDelivery()), RowName);
 
 // Replies longer than the 4096-byte read buffer: numbers and words that straddle its boundary,
 // and a buffer that ends exactly where the reply's data does, its terminator still to come.
@@ -489,23 +490,8 @@ std::vector<ReadRow> RunRows() {
     };
 }
 
-class FormattedReadListRunTest : public ::testing::TestWithParam<std::tuple<ReadRow, Delivery>> {};
-
-TEST_P(FormattedReadListRunTest, StoresReportsAndLeavesTheRest) {
-    const auto& [row, delivery] = GetParam();
-    CReplySource source(row.reply, delivery);
-    HRESULT hr = E_FAIL;
-    const std::string stored = row.run(source.buffer, nullptr, hr);
-    EXPECT_EQ(row.result, hr) << std::hex << hr;
-    EXPECT_EQ(row.stored, stored);
-    EXPECT_EQ(row.rest, source.Rest());
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, FormattedReadListRunTest,
-                         ::testing::Combine(::testing::ValuesIn(RunRows()),
-                                            ::testing::Values(Delivery::Whole, Delivery::BytePerRead,
-                                                              Delivery::SmallBuffer, Delivery::TerminatorApart)),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(ListRuns, FormattedReadTableTest,
+                         ::testing::Combine(::testing::ValuesIn(RunRows()), EveryDelivery()), RowName);
 
 // Long lists of reals and integers, into a new array and into the caller's, hold exactly what
 // from_chars makes of each element, whichever side of a buffer boundary it lies on.

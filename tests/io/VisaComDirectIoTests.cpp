@@ -20,10 +20,7 @@ class VisaComDirectIoTest : public VisaComSessionTest {
 protected:
     void SetUp() override {
         VisaComSessionTest::SetUp();
-        if (HasFatalFailure()) return;
-        instrument.SetIdentity(Identity);
-        ASSERT_EQ(S_OK, Open());
-        ASSERT_EQ(S_OK, control.ClearLog());
+        if (!HasFatalFailure()) OpenAnswering(Identity);
     }
 
     void Ask(const std::string& query) {

@@ -21,10 +21,7 @@ class VisaComMessageIoTest : public VisaComSessionTest {
 protected:
     void SetUp() override {
         VisaComSessionTest::SetUp();
-        if (HasFatalFailure()) return;
-        instrument.SetIdentity(Identity);
-        ASSERT_EQ(S_OK, Open());
-        ASSERT_EQ(S_OK, control.ClearLog());
+        if (!HasFatalFailure()) OpenAnswering(Identity);
     }
 
     // Sends the identity query past the buffer, so that the reply waits at the device.

@@ -21,6 +21,13 @@ HRESULT VisaComSessionTest::Open(const std::string& resourceName) {
     return session.Initialize(resourceName, &poller, &reporter, &formatter);
 }
 
+void VisaComSessionTest::OpenAnswering(const char* identity) {
+    instrument.SetIdentity(identity);
+    ASSERT_EQ(S_OK, Open());
+    ASSERT_EQ(S_OK, control.ClearLog());
+    instrument.ClearLog();
+}
+
 std::vector<std::string> VisaComSessionTest::Log() const {
     std::vector<std::string> lines;
     for (const std::wstring& line : control.Log()) {

@@ -22,6 +22,9 @@ protected:
 
     HRESULT Open(const std::string& resourceName);
     HRESULT Open() { return Open(resource); }
+    // Opens the session on the simulated instrument, which answers "*IDN?" with the identity, and
+    // empties both logs, so that a test sees only its own traffic.
+    void OpenAnswering(const char* identity);
     // The stand-in's log lines, narrowed as ASCII.
     std::vector<std::string> Log() const;
     // Whether a log line begins with the text.

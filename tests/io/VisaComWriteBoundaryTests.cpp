@@ -15,10 +15,7 @@ class VisaComWriteBoundaryTest : public VisaComSessionTest {
 protected:
     void SetUp() override {
         VisaComSessionTest::SetUp();
-        if (HasFatalFailure()) return;
-        instrument.SetIdentity(Identity);
-        ASSERT_EQ(S_OK, Open());
-        instrument.ClearLog();
+        if (!HasFatalFailure()) OpenAnswering(Identity);
     }
 };
 
