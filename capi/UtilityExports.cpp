@@ -68,23 +68,15 @@ ViStatus _VI_FUNC qvstrovi_error_message(ViSession, ViStatus ErrorCode, ViChar E
 
 ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViChar InstrRev[]) {
     return CApiGuard(Vi, [&] {
-        atl::CComPtr<IIviDriverIdentity> identity;
-        if (const ViStatus status = GetDriverInterface(Vi, identity)) return status;
         // Both revisions are read and copied whatever the other's copy gives (a null buffer only
         // asks for the size); the result is the first status that is not 0 among the four.
-        ViStatus statuses[4] = {};
-        atl::CComBSTR driverRevision;
-        HRESULT hr = identity->get_Revision(&driverRevision);
-        statuses[0] = ConvertHResult(Vi, hr);
-        if (FAILED(hr)) return statuses[0];
-        statuses[1] = CopyStringResult(driverRevision, MessageBufferSize, DriverRev);
-        atl::CComBSTR firmwareRevision;
-        hr = identity->get_InstrumentFirmwareRevision(&firmwareRevision);
-        statuses[2] = ConvertHResult(Vi, hr);
-        if (SUCCEEDED(hr)) statuses[3] = CopyStringResult(firmwareRevision, MessageBufferSize, InstrRev);
-        for (const ViStatus status : statuses)
-            if (status != VI_SUCCESS) return status;
-        return VI_SUCCESS;
+        HRESULT hr = E_FAIL;
+        const ViStatus driverStatus = CallDriverForText<IIviDriverIdentity>(
+            Vi, MessageBufferSize, DriverRev, [&](auto& i, BSTR* text) { return hr = i.get_Revision(text); });
+        if (FAILED(hr)) return driverStatus;
+        const ViStatus firmwareStatus = CallDriverForText<IIviDriverIdentity>(
+            Vi, MessageBufferSize, InstrRev, [](auto& i, BSTR* text) { return i.get_InstrumentFirmwareRevision(text); });
+        return driverStatus != VI_SUCCESS ? driverStatus : firmwareStatus;
     });
 }
 

@@ -151,7 +151,7 @@ bool CErrorReporter::ShortenInsert(const char* insert, std::string& shortened) {
     std::wstring wide = AnsiToWide(insert);
     if (wide.size() <= MaxInsertLength) return false;
     wide.resize(MaxInsertLength);
-    if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+    if (IsHighSurrogate(wide.back())) wide.pop_back();
     shortened = WideToAnsi(wide);
     shortened += ShortenedMark;
     return true;

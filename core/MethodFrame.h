@@ -8,7 +8,6 @@
 // inside becomes the member's HRESULT, with the error information the failing step set.
 #include <windows.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -145,28 +144,24 @@ HRESULT RunComMember(Object* object, MemberDescriptorSource describe, Initialize
         const HRESULT checked = CheckPointers(*object, descriptor.GetMemberName().c_str(), parameters...);
         if (FAILED(checked)) return checked;
         HRESULT result = S_OK;
-        CTraceWriter* writer = object->GetTraceWriter();
-        // The record and its parameter records are made only when the record will be written: with
-        // tracing off a call makes neither and only lets the writer finish the call, as a record
-        // would at its end.
-        std::optional<CMethodTrace> trace;
-        if (CMethodTrace::WillWrite(writer)) {
+        {
+            CTraceWriter* writer = object->GetTraceWriter();
+            // Parameter records are made only when the record will be written: with tracing off a
+            // call makes none, and its record only lets the writer finish the call.
             CMethodTrace::Parameters records;
-            records.reserve(sizeof...(Parameters));
-            (records.push_back(MakeTraceParameter(parameters)), ...);
-            trace.emplace(writer, descriptor.GetInterfaceName(), descriptor.GetMemberName(), &result,
-                          std::move(records));
+            if (CMethodTrace::WillWrite(writer)) {
+                records.reserve(sizeof...(Parameters));
+                (records.push_back(MakeTraceParameter(parameters)), ...);
+            }
+            CMethodTrace trace(writer, descriptor.GetInterfaceName(), descriptor.GetMemberName(), &result,
+                               std::move(records));
+            // The record ends with the failure that a raised exception carries.
+            try {
+                result = work();
+            } catch (...) {
+                result = atl::HResultFromCurrentException();
+            }
         }
-        // The record ends with the failure that a raised exception carries.
-        try {
-            result = work();
-        } catch (...) {
-            result = atl::HResultFromCurrentException();
-        }
-        if (trace)
-            trace.reset();
-        else if (writer)
-            writer->AfterRecord(false);
         return result;
     });
 }

@@ -6,7 +6,6 @@
 #include "ComVariant.h"
 #include "core/AnsiText.h"
 #include "core/TraceWriter.h"
-#include "core/TraceXmlText.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ void CTraceWriter::FireTraceEvent() {
         // IDispatch::Invoke takes them.
         atl::CComVariant arguments[4];
         V_VT(&arguments[0]) = VT_BSTR;
-        V_BSTR(&arguments[0]) = atl::CComBSTR(TraceTextToWide(std::string_view(m_eventText).substr(start))).Detach();
+        V_BSTR(&arguments[0]) = atl::CComBSTR(Utf8ToWide(std::string_view(m_eventText).substr(start))).Detach();
         V_VT(&arguments[1]) = VT_I4;
         V_I4(&arguments[1]) = 1;
         V_VT(&arguments[2]) = VT_BSTR;

@@ -241,19 +241,17 @@ void CTraceWriter::OpenElement(std::string_view name, bool copy) {
     m_startTagPending = true;
 }
 
-void CTraceWriter::WriteAttribute(std::string_view name, std::string_view value) {
+template <class Text>
+void CTraceWriter::WriteAttributeText(std::string_view name, Text value) {
     if (!m_startTagPending) return;
     std::string text = AttributeStart(name);
     AppendTraceAttributeValue(value, text);
     Write(text += '"', m_elements.back().copied);
 }
 
-void CTraceWriter::WriteAttribute(std::string_view name, std::wstring_view value) {
-    if (!m_startTagPending) return;
-    std::string text = AttributeStart(name);
-    AppendTraceAttributeValue(value, text);
-    Write(text += '"', m_elements.back().copied);
-}
+void CTraceWriter::WriteAttribute(std::string_view name, std::string_view value) { WriteAttributeText(name, value); }
+
+void CTraceWriter::WriteAttribute(std::string_view name, std::wstring_view value) { WriteAttributeText(name, value); }
 
 void CTraceWriter::CloseElement(bool copy) {
     if (m_elements.empty()) return;

@@ -74,6 +74,8 @@ public:
     std::size_t GetListenerCount() const noexcept { return m_listeners.size(); }
 
 private:
+    template <class Text>
+    void WriteAttributeText(std::string_view name, Text value);
     struct Element {
         std::string name;
         bool hasChildren;

@@ -1,14 +1,10 @@
 #include "core/TraceXmlText.h"
-#include <windows.h>
-#include <climits>
-#include "ComException.h"
 #include "core/AnsiText.h"
 
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-bool IsHighSurrogate(unsigned unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void AppendVisibleEscape(unsigned unit, std::string& text) {
@@ -84,26 +80,4 @@ void AppendTraceAttributeValue(std::string_view value, std::string& text) {
     for (char c : value) AppendAscii(static_cast<unsigned char>(c), text);
 }
 
-std::string AnsiToTraceText(std::string_view text) {
-    std::string utf8;
-    for (const wchar_t c : AnsiToWide(text)) {
-        if (c < 0x80)
-            utf8 += static_cast<char>(c);
-        else
-            // ANSI code pages hold no characters outside the BMP, so a lone unit is a whole one.
-            AppendUtf8(static_cast<char32_t>(c), utf8);
-    }
-    return utf8;
-}
-
-std::wstring TraceTextToWide(std::string_view text) {
-    if (text.empty()) return {};
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) atl::ThrowHResult(E_OUTOFMEMORY);
-    const int length = static_cast<int>(text.size());
-    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    if (wideLength <= 0) atl::ThrowHResult(E_OUTOFMEMORY);
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    if (::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), wideLength) != wideLength)
-        atl::ThrowHResult(E_OUTOFMEMORY);
-    return wide;
-}
+std::string AnsiToTraceText(std::string_view text) { return WideToUtf8(AnsiToWide(text)); }

@@ -14,5 +14,3 @@ void AppendTraceAttributeValue(std::string_view value, std::string& text);
 
 // Text in the thread's ANSI code page as trace text (UTF-8), with nothing escaped.
 std::string AnsiToTraceText(std::string_view text);
-// Trace text (UTF-8) in UTF-16, for the listeners. Raises E_OUTOFMEMORY when it cannot be made.
-std::wstring TraceTextToWide(std::string_view text);

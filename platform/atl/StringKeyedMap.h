@@ -16,18 +16,19 @@
 
 namespace atl {
 
+inline constexpr unsigned StringKeyBucketCount = 17;
+
 // The bucket of a key in every string-keyed map.
 inline unsigned StringKeyBucket(std::string_view key) noexcept {
-    constexpr unsigned bucketCount = 17;
     std::uint32_t h = 0;
     for (char c : key) h = h * 33u + static_cast<std::uint32_t>(static_cast<signed char>(c));
-    return h % bucketCount;
+    return h % StringKeyBucketCount;
 }
 
 template <class Value>
 class CStringKeyedMap {
 public:
-    static constexpr unsigned BucketCount = 17;
+    static constexpr unsigned BucketCount = StringKeyBucketCount;
 
     static unsigned BucketOf(std::string_view key) noexcept { return StringKeyBucket(key); }
 

@@ -57,7 +57,7 @@ TEST(TraceAttributeTextTest, AnsiTextIsWrittenAsUtf8) {
     text.clear();
     AppendTraceAttributeValue(std::string_view(WideToAnsi(L"caf\u00E9 <")), text);
     EXPECT_EQ("caf\xC3\xA9 &lt;", text);
-    EXPECT_EQ(L"caf\u00E9 &lt;", TraceTextToWide(text));
+    EXPECT_EQ(L"caf\u00E9 &lt;", Utf8ToWide(text));
     // The style sheet's path is written unescaped.
     EXPECT_EQ("C:\\caf\xC3\xA9 & x", AnsiToTraceText(WideToAnsi(L"C:\\caf\u00E9 & x")));
 }
