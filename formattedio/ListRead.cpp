@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -89,12 +87,9 @@ std::size_t TakeSeparatedRun(const char*& next, const char* last, char separator
         const auto [end, error] = std::from_chars(first, last, number);
         if (error != std::errc() || last - end < 2 || *end != separator) break;
         if constexpr (std::is_same_v<T, float>) {
-            const double magnitude = std::fabs(number);
-            if (magnitude > 3.4028234663852886e38 || (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38)) {
-                break;
-            }
+            if (OutsideFloatRange(number)) break;
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
-            if (number == std::numeric_limits<T>::max() || number == std::numeric_limits<T>::min()) break;
+            if (IsSaturatedInteger(number)) break;
         }
         out[taken++] = static_cast<T>(number);
         first = end + 1;
@@ -472,9 +467,7 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     CCollectedValues<T> collected;
     const bool decimal = !HoldsMarker(list.spec, "@");
     // Reals, and integers of a decimal conversion, can be taken straight from the reader's view.
-    const char letter = list.spec.empty() ? 'd' : list.spec.back();
-    const bool plain = decimal && (std::is_floating_point_v<T> || (letter != 'x' && letter != 'X' &&
-                                                                   letter != 'o' && letter != 'O'));
+    const bool plain = decimal && (std::is_floating_point_v<T> || BaseOf(list.spec) == 10);
     const bool separatedRun = list.width < 0 && list.separators.size() == 1 && EndsEveryNumber(list.separators[0]);
     long read = 0;
     HRESULT status = S_IO_CONTINUE;

@@ -44,13 +44,6 @@ bool IsDigitOf(char c, int base) noexcept {
     return c >= '0' && c < static_cast<char>('0' + base);
 }
 
-int BaseOf(std::string_view specifier) noexcept {
-    const char letter = specifier.empty() ? 'd' : specifier.back();
-    if (letter == 'x' || letter == 'X') return 16;
-    if (letter == 'o' || letter == 'O') return 8;
-    return 10;
-}
-
 // The form character after an "@" that stands after the first character, and the specifier
 // without "@" and form; 0 when there is none.
 char TakeForm(std::string_view specifier, std::string& rest) {
@@ -112,9 +105,7 @@ HRESULT ConvertReal(std::string_view token, double& value) {
 
 template <class T>
 HRESULT StoreInteger(std::int64_t value, T* destination) {
-    if (value == std::numeric_limits<std::int64_t>::max() || value == std::numeric_limits<std::int64_t>::min()) {
-        return E_UNEXPECTED;
-    }
+    if (IsSaturatedInteger(value)) return E_UNEXPECTED;
     if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
         value > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
         return E_UNEXPECTED;
@@ -127,9 +118,7 @@ template <class T>
 HRESULT StoreReal(double value, T* destination) {
     if (std::isinf(value)) return E_UNEXPECTED;
     if constexpr (std::is_same_v<T, float>) {
-        const double magnitude = std::fabs(value);
-        if (magnitude > 3.4028234663852886e38) return E_UNEXPECTED;
-        if (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38) return E_UNEXPECTED;
+        if (OutsideFloatRange(value)) return E_UNEXPECTED;
     }
     *destination = static_cast<T>(value);
     return S_OK;
@@ -153,6 +142,13 @@ HRESULT ConvertDecimalToken(std::string_view token, T* destination) {
 
 
 }  // namespace
+
+int BaseOf(std::string_view specifier) noexcept {
+    const char letter = specifier.empty() ? 'd' : specifier.back();
+    if (letter == 'x' || letter == 'X') return 16;
+    if (letter == 'o' || letter == 'O') return 8;
+    return 10;
+}
 
 HRESULT ReadRadixPrefix(CReplyReader& reader, char letter) {
     char c = 0;

@@ -23,6 +23,22 @@
 #include <type_traits>
 #include "formattedio/ReplyReader.h"
 
+// The base of an integer conversion's letter: 16 for "x", 8 for "o", 10 for the others.
+int BaseOf(std::string_view specifier) noexcept;
+
+// A double that a float cannot hold: beyond its largest magnitude, or below its smallest normal
+// one but not small enough to become 0.
+inline bool OutsideFloatRange(double value) noexcept {
+    const double magnitude = std::fabs(value);
+    return magnitude > 3.4028234663852886e38 ||
+           (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38);
+}
+
+// A 64-bit integer at a limit where the conversion saturates, so that its text may have lain beyond.
+inline bool IsSaturatedInteger(std::int64_t value) noexcept {
+    return value == std::numeric_limits<std::int64_t>::max() || value == std::numeric_limits<std::int64_t>::min();
+}
+
 // A floating token ("f", "e", "g" conversions and the NR forms): white space skipped, then sign,
 // digits, one point, an exponent with its sign, at most width characters (-1: no limit). With
 // an "@" form after the specifier's first character, ReadRadixNumber reads the number instead.
@@ -57,12 +73,7 @@ inline const char* TakePlainNumber(const char* first, const char* last, int widt
         // The token reader would take these into the number too.
         const char next = *end;
         if (digit(next) || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') return nullptr;
-        const double magnitude = std::fabs(number);
-        if (std::isinf(number)) return nullptr;
-        if (std::is_same_v<T, float> &&
-            (magnitude > 3.4028234663852886e38 || (magnitude > 2.2250738585072014e-308 && magnitude < 1.1754943508222875e-38))) {
-            return nullptr;
-        }
+        if (std::isinf(number) || (std::is_same_v<T, float> && OutsideFloatRange(number))) return nullptr;
         value = static_cast<T>(number);
         return end;
     } else {
@@ -70,10 +81,7 @@ inline const char* TakePlainNumber(const char* first, const char* last, int widt
         T number = 0;
         const auto [end, error] = std::from_chars(first, last, number);
         if (error != std::errc() || end == last || (width >= 0 && end - first > width)) return nullptr;
-        if (std::is_same_v<T, std::int64_t> &&
-            (number == std::numeric_limits<T>::max() || number == std::numeric_limits<T>::min())) {
-            return nullptr;
-        }
+        if (std::is_same_v<T, std::int64_t> && IsSaturatedInteger(number)) return nullptr;
         value = number;
         return end;
     }

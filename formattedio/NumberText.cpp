@@ -269,7 +269,9 @@ HRESULT FormatPrintfChar(std::string_view specifier, int value, std::string& tex
     Conversion conv;
     if (!Parse(specifier, "c", conv) || conv.size != Size::Default) return E_INVALIDARG;
     const char character = static_cast<char>(value & 0xFF);
-    AppendPadded(text, conv, std::string_view(&character, 1));
+    // The character 0 ends text, as an embedded NUL ends a string: the field is empty text padded
+    // to its width.
+    AppendPadded(text, conv, character ? std::string_view(&character, 1) : std::string_view());
     return S_OK;
 }
 

@@ -90,7 +90,7 @@ HRESULT FormatPrintfInteger(std::string_view specifier, std::int64_t value, std:
 // f, F, e, E, g, G.
 HRESULT FormatPrintfReal(std::string_view specifier, double value, std::string& text);
 
-// c: the low byte of the value, with width and '-' (no size allowed).
+// c: the low byte of the value (0 gives empty text), with width and '-' (no size allowed).
 HRESULT FormatPrintfChar(std::string_view specifier, int value, std::string& text);
 
 // s: the text cut to the precision, with width and '-' (no size allowed).

@@ -113,14 +113,7 @@ HRESULT WriteCharItem(IIoBuffer& sink, const FormatItem& item, CFormatArguments&
     hr = args.TakeInteger(value);
     if (FAILED(hr)) return hr;
     std::string text;
-    if ((value & 0xFF) == 0) {
-        // The character 0 ends text, as an embedded NUL ends a string: the field is written whole,
-        // as empty text padded to its width.
-        spec.back() = 's';
-        hr = FormatPrintfString(spec, std::string_view(), text);
-    } else {
-        hr = FormatPrintfChar(spec, value, text);
-    }
+    hr = FormatPrintfChar(spec, value, text);
     if (FAILED(hr)) return hr;
     long written = 0;
     hr = sink.Write(text.c_str(), &written, false);

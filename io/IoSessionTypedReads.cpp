@@ -142,25 +142,14 @@ public:
 // the result is the status of the last read.
 HRESULT NextListedNumber(CReplyReader& reader, const std::string& separators, bool& more) {
     more = false;
-    bool behindWhiteSeparator = false;
     for (;;) {
         char c = 0;
         const HRESULT hr = reader.Next(c);
         if (FAILED(hr)) return hr;
         if (hr == S_REPLY_ENDED) return S_OK;
-        const bool space = IsReplySpace(c);
-        const bool separator = separators.find(c) != std::string::npos;
-        if (separator && !space) {
-            more = hr == S_IO_CONTINUE;
-            return hr;
-        }
-        if (behindWhiteSeparator && !space) {
-            more = true;
-            const HRESULT pushed = reader.Unread();
-            return FAILED(pushed) ? pushed : S_IO_CONTINUE;
-        }
-        if (!space || hr != S_IO_CONTINUE) return hr;
-        if (separator) behindWhiteSeparator = true;
+        if (hr != S_IO_CONTINUE) return hr;
+        if (IsReplySpace(c) && separators.find(c) == std::string::npos) continue;
+        return ContinueAfter(reader, separators, c, more);
     }
 }
 
