@@ -25,8 +25,7 @@ ensure_rpc_service() {
       wine sc query rpcss || true
       return 1
     fi
-    wine net start rpcss || true
-    rpc_service_running || sleep 1
+    wine net start rpcss || sleep 1
   done
   echo "the RPC service is running"
 }

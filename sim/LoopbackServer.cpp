@@ -102,30 +102,32 @@ Socket LoopbackServer::AcceptNext() {
 
 std::string LoopbackServer::Serve(const Socket& client) {
     MessageSplitter splitter(m_messageCapacity);
-    for (;;) {
-        const Intake intake = ReceiveAvailable(client, splitter);
-        // Messages that arrived before the peer closed still run.
-        while (const std::optional<MessageSplitter::Piece> piece = splitter.Next()) {
-            if (piece->tooLong) {
-                m_handler.OnMessageTooLong();
-                continue;
-            }
-            if (!Deliver(client, m_handler.OnMessage(piece->message))) return std::string(splitter.Rest());
-        }
-        splitter.Compact();
-        if (intake == Intake::Closed) return std::string(splitter.Rest());
-        // A client that keeps sending must not keep a stop or drop waiting.
-        if (intake == Intake::Full) {
-            if (Interrupted()) return std::string(splitter.Rest());
+    while (ServeArrived(client, splitter)) {
+    }
+    return std::string(splitter.Rest());
+}
+
+bool LoopbackServer::ServeArrived(const Socket& client, MessageSplitter& splitter) {
+    const Intake intake = ReceiveAvailable(client, splitter);
+    // Messages that arrived before the peer closed still run.
+    while (const std::optional<MessageSplitter::Piece> piece = splitter.Next()) {
+        if (piece->tooLong) {
+            m_handler.OnMessageTooLong();
             continue;
         }
-        // Re-armed before each wait, as in AcceptNext: a read that finds nothing may not re-arm it.
-        ::WSAEventSelect(client.Get(), m_clientReady.Get(), FD_READ | FD_CLOSE);
-        const std::array events{m_wake.Get(), m_clientReady.Get()};
-        ::WSAWaitForMultipleEvents(static_cast<DWORD>(events.size()), events.data(), FALSE, WSA_INFINITE, FALSE);
-        if (Interrupted()) return std::string(splitter.Rest());
-        ::WSAResetEvent(m_clientReady.Get());
+        if (!Deliver(client, m_handler.OnMessage(piece->message))) return false;
     }
+    splitter.Compact();
+    if (intake == Intake::Closed) return false;
+    // A client that keeps sending must not keep a stop or drop waiting.
+    if (intake == Intake::Full) return !Interrupted();
+    // Re-armed before each wait, as in AcceptNext: a read that finds nothing may not re-arm it.
+    ::WSAEventSelect(client.Get(), m_clientReady.Get(), FD_READ | FD_CLOSE);
+    const std::array events{m_wake.Get(), m_clientReady.Get()};
+    ::WSAWaitForMultipleEvents(static_cast<DWORD>(events.size()), events.data(), FALSE, WSA_INFINITE, FALSE);
+    if (Interrupted()) return false;
+    ::WSAResetEvent(m_clientReady.Get());
+    return true;
 }
 
 LoopbackServer::Intake LoopbackServer::ReceiveAvailable(const Socket& client, MessageSplitter& splitter) const {

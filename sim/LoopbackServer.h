@@ -38,6 +38,8 @@ private:
     // Serves the client until the connection is to end; returns the bytes not handed on.
     std::string Serve(const Socket& client);
     enum class Intake { Drained, Full, Closed };
+    // Runs the messages that have arrived, then waits for more; false when the connection is to end.
+    bool ServeArrived(const Socket& client, MessageSplitter& splitter);
     // Appends what has arrived until nothing more is waiting (Drained), a message capacity's worth
     // was taken (Full: more may be waiting), or the peer has closed the connection.
     Intake ReceiveAvailable(const Socket& client, MessageSplitter& splitter) const;

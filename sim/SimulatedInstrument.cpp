@@ -76,9 +76,7 @@ void SimulatedInstrument::Reset() {
     std::lock_guard lock(m_mutex);
     m_state = InstrumentState(m_initialModel);
     m_rules.clear();
-    m_received.clear();
-    m_receivedBytes = 0;
-    m_droppedMessages = 0;
+    ClearLogLocked();
     m_replyWithheld = false;
 }
 
@@ -151,6 +149,10 @@ bool SimulatedInstrument::WaitForMessages(std::size_t count, std::chrono::millis
 
 void SimulatedInstrument::ClearLog() {
     std::lock_guard lock(m_mutex);
+    ClearLogLocked();
+}
+
+void SimulatedInstrument::ClearLogLocked() {
     m_received.clear();
     m_receivedBytes = 0;
     m_droppedMessages = 0;

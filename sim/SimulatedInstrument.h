@@ -105,6 +105,8 @@ private:
     void OnDisconnected(std::string_view unterminated) override;
     ReplyRule& RuleFor(std::string_view unit);
     void LogMessage(std::string_view message);
+    // Under the lock.
+    void ClearLogLocked();
     void InterruptWithheldReply();
     const ReplyRule* FindRule(std::string_view unit) const;
 

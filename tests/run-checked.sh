@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# run-checked.sh PATTERN PROGRAM [ARGUMENT...]: runs a test program under Wine. A program that
-# crashes can end with status 0 when Wine's debugger takes the crash, so the run passes only when
-# the program ends with status 0 and its output has a line matching PATTERN (its own summary).
+# run-checked.sh PATTERN COMMAND...: runs a test program (under Wine, the command starting with the
+# build's emulator). A program that crashes can end with status 0 when Wine's debugger takes the
+# crash, so the run passes only when the program ends with status 0 and its output has a line
+# matching PATTERN (its own summary).
 set -o pipefail
 pattern=$1
 shift
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-wine "$@" 2>&1 | tee "$log"
+"$@" 2>&1 | tee "$log"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "the program ended with status $status"

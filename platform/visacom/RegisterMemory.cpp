@@ -40,26 +40,19 @@ void CRegisterMemory::Write(short space, LONGLONG offset, const BYTE* bytes, siz
         start = std::min(start, last->first.second);
         stop = std::max(stop, last->first.second + static_cast<LONGLONG>(last->second.size()));
     }
-    if (first == last) {
-        m_runs.emplace_hint(first, CAddress{space, offset}, std::vector<BYTE>(bytes, bytes + count));
-        return;
-    }
     // Writing on from a run's start grows that run in place, so that a sequence of writes upwards
     // copies each byte about once.
-    if (first->first.second == start) {
-        std::vector<BYTE>& run = first->second;
-        run.resize(static_cast<size_t>(stop - start));
-        for (auto joined = std::next(first); joined != last; ++joined)
-            std::copy(joined->second.begin(), joined->second.end(), run.begin() + (joined->first.second - start));
-        std::copy(bytes, bytes + count, run.begin() + (offset - start));
-        m_runs.erase(std::next(first), last);
-        return;
-    }
-    std::vector<BYTE> run(static_cast<size_t>(stop - start));
-    for (auto joined = first; joined != last; ++joined)
+    const bool grow = first != last && first->first.second == start;
+    std::vector<BYTE> fresh;
+    std::vector<BYTE>& run = grow ? first->second : fresh;
+    run.resize(static_cast<size_t>(stop - start));
+    for (auto joined = grow ? std::next(first) : first; joined != last; ++joined)
         std::copy(joined->second.begin(), joined->second.end(), run.begin() + (joined->first.second - start));
     std::copy(bytes, bytes + count, run.begin() + (offset - start));
-    m_runs.emplace_hint(m_runs.erase(first, last), CAddress{space, start}, std::move(run));
+    if (grow)
+        m_runs.erase(std::next(first), last);
+    else
+        m_runs.emplace_hint(m_runs.erase(first, last), CAddress{space, start}, std::move(fresh));
 }
 
 }  // namespace visacom

@@ -9,8 +9,9 @@ CSimControl& CSimControl::Instance() noexcept {
 }
 
 void CSimControl::Log(std::wstring line) {
-    // The room a long line was built in goes back before the line is kept.
-    if (line.capacity() - line.size() > 256) line.shrink_to_fit();
+    // The room a long line was built in and then cut back from goes back before the line is kept;
+    // the usual slack of a growing string stays.
+    if (line.capacity() - line.size() > std::max<std::size_t>(256, line.size())) line.shrink_to_fit();
     std::lock_guard lock(m_mutex);
     m_logCharacters += line.size();
     m_log.push_back(std::move(line));
@@ -34,6 +35,10 @@ std::wstring CSimControl::LogText() const {
 
 void CSimControl::ClearLog() noexcept {
     std::lock_guard lock(m_mutex);
+    ClearLogLocked();
+}
+
+void CSimControl::ClearLogLocked() noexcept {
     m_log.clear();
     m_logCharacters = 0;
     m_droppedLogLines = 0;
@@ -69,9 +74,7 @@ void CSimControl::SetMemberFailure(std::wstring_view member, HRESULT hr) {
 
 void CSimControl::Reset() noexcept {
     std::lock_guard lock(m_mutex);
-    m_log.clear();
-    m_logCharacters = 0;
-    m_droppedLogLines = 0;
+    ClearLogLocked();
     m_creationFailures.clear();
     m_memberFailures.clear();
     m_blockReadLimit = -1;

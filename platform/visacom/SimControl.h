@@ -50,6 +50,8 @@ public:
 
 private:
     CSimControl() = default;
+    // Under m_mutex.
+    void ClearLogLocked() noexcept;
 
     mutable std::mutex m_mutex;
     std::deque<std::wstring> m_log;
