@@ -58,6 +58,10 @@ std::size_t TakePlainRun(const char*& next, const char* last, std::string_view s
     return taken;
 }
 
+// Fewer characters than this left in view behind a run are taken for a number the view cut; a
+// longer rest is an element the runs do not take.
+constexpr std::ptrdiff_t CutNumberTail = 64;
+
 // Whether every number a list reads ends at c whatever follows, so a number's text ends where
 // from_chars stops: no white space and no character of a number of any element type.
 bool EndsEveryNumber(char c) noexcept {
@@ -472,16 +476,20 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
     long read = 0;
     HRESULT status = S_IO_CONTINUE;
     for (;;) {
-        if (plain) {
+        while (plain) {
             // Most of a long list, a run at a time into the destination's room; what a run leaves
             // goes element by element below.
             const std::string_view view = reader.Buffered();
             const char* next = view.data();
             const char* const last = next + view.size();
             T dropped[64];
+            bool filled = false;
             for (;;) {
                 std::size_t space = list.count >= 0 ? static_cast<std::size_t>(list.count - read) : SIZE_MAX;
-                if (space == 0) break;
+                if (space == 0) {
+                    filled = true;
+                    break;
+                }
                 T* out = dropped;
                 if (elements) {
                     out = elements + read;
@@ -501,6 +509,12 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
                 if (taken < space) break;
             }
             reader.Skip(static_cast<std::size_t>(next - view.data()));
+            // A run that stopped near the end of the view most likely met a number cut by the end of
+            // the source's storage: more of the reply comes into view behind it, and the runs go on.
+            if (filled || last - next >= CutNumberTail) break;
+            hr = reader.ReadOn();
+            if (FAILED(hr)) return hr;
+            if (hr != S_OK) break;
         }
         if (list.count >= 0 && read >= list.count) break;
         T value{};

@@ -52,6 +52,11 @@ public:
     }
     void Skip(std::size_t count) noexcept { m_next += count; }
 
+    // Brings more of the reply into view behind the characters in view, which stay in view: S_OK
+    // when the view grew, S_FALSE when nothing more can come into view this way (the reply ended,
+    // or the source holds no room or has no such read), or the source's failure.
+    HRESULT ReadOn();
+
     // Hands the characters read so far back to the source as read.
     HRESULT Sync();
 
@@ -64,6 +69,7 @@ public:
 
 private:
     HRESULT Refill(char& c);
+    void View();
     void Forget() noexcept { m_begin = m_next = m_end = nullptr; }
 
     IIoBuffer& m_source;

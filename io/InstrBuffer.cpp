@@ -114,7 +114,11 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     if (pActual) *pActual = delivered;
     if (FAILED(hr)) return hr;
     if (flush) return FlushRead();
-    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) ReadAhead();
+    // The status of the last byte handed out must not depend on where a device read stopped: when
+    // it took the last byte held and the message goes on, one more device read tells whether
+    // anything but the terminator follows. A failure of it changes nothing, and the next read meets
+    // it at the device again.
+    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) ReadOnBehindHeld();
     return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
 }
 
@@ -440,24 +444,24 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
     }
 }
 
-// The status of the last byte handed out must not depend on where a device read stopped: when it
-// took the last byte held and the message goes on, one more device read tells whether anything but
-// the terminator follows. The byte stays in front of what arrives, so that it can still be pushed
-// back. A failure leaves everything as it was, and the next read meets it at the device again.
-void CInstrBuffer::ReadAhead() {
-    if (m_readPosition < 1 || !m_readStorage) return;
-    char* const last = m_readStorage.get() + m_readPosition - 1;
-    const char kept = *last;
+// The held bytes move to the front of the storage behind the last byte handed out, which stays so
+// that it can still be pushed back, and one device read fills the room behind them. A failure
+// leaves the held bytes as they were, only moved.
+HRESULT CInstrBuffer::ReadOnBehindHeld() {
+    const long kept = std::min(m_readPosition, 1L);
+    // A device read is never larger than the capacity; the storage's extra byte holds the kept one.
+    const long room = m_readCapacity - m_readCount;
+    if (m_messageEnded || !m_readStorage || room < 1) return S_FALSE;
+    char* const storage = m_readStorage.get();
+    std::memmove(storage, storage + m_readPosition - kept, static_cast<std::size_t>(kept + m_readCount));
+    m_readPosition = kept;
     long received = 0;
-    const HRESULT hr =
-        m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get() + 1, m_readCapacity, &received, KeepTimeout);
-    if (FAILED(hr) || received < 0 || received > m_readCapacity) {
-        *last = kept;
-        return;
-    }
-    m_readStorage[0] = kept;
-    HoldDeviceRead(1, received, hr);
+    const HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(storage + kept + m_readCount, room, &received, KeepTimeout);
+    if (FAILED(hr)) return hr;
+    if (received < 0 || received > room) return ReportReadCopyFailure();
+    HoldDeviceRead(kept, m_readCount + received, hr);
     ConsumeEndedReadTerminator();
+    return received > 0 || m_messageEnded ? S_OK : S_FALSE;
 }
 
 // Hands out available bytes; the held-back terminator goes with the last of them.

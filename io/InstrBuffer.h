@@ -44,6 +44,7 @@ public:
     void SetInstrumentBigEndian(bool bigEndian) override;
     HRESULT PeekBuffered(const char** data, long* count, bool* endsMessage) override;
     HRESULT ConsumeBuffered(long count) override;
+    HRESULT ReadOnBehindHeld() override;
     HRESULT ReadBlockPayload(void* pBuf, long count, long* pActual) override;
 
     virtual ~CInstrBuffer() = default;
@@ -62,7 +63,6 @@ private:
     HRESULT FillReadBuffer();
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
-    void ReadAhead();
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);

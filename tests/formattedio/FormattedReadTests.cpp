@@ -532,6 +532,90 @@ TEST(FormattedReadBoundaryTest, LongListsHoldEveryValue) {
     }
 }
 
+// Long lists cut by the device's reads and by the end of read buffers of several sizes: wherever
+// a cut falls (inside a number, behind it, inside a long number of 80 characters), every element
+// holds what from_chars makes of it and the reply's end is found. A device failure while a list
+// is read fails the read.
+TEST(FormattedReadBoundaryTest, ListsReadAlikeWhereverTheReplyIsCut) {
+    std::string reals, integers;
+    std::vector<double> realValues;
+    std::vector<long> integerValues;
+    char number[32];
+    for (int i = 0; i < 700; ++i) {
+        std::string real;
+        if (i % 97 == 5) {
+            real = "0." + std::string(70, '0') + "12345678";
+        } else {
+            const double value = (i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * (i % 7 == 0 ? 1e-3 : 1e3);
+            real.assign(number, std::to_chars(number, number + sizeof number, value).ptr);
+        }
+        reals.append(i ? "," : "").append(real);
+        realValues.push_back(0);
+        std::from_chars(real.data(), real.data() + real.size(), realValues.back());
+        const long integer = (i % 3 ? -1L : 1L) * static_cast<long>((i * 2654435761u) % 2147483647u);
+        integers.append(i ? "," : "").append(number, std::to_chars(number, number + sizeof number, integer).ptr);
+        integerValues.push_back(integer);
+    }
+    const auto read = [](const std::string& reply, long capacity, std::size_t piece, const char* format) {
+        CFakeLowLevelIo device;
+        device.terminationCharacterEnabled = false;
+        CFakeErrorReporter reporter;
+        CInstrBuffer buffer(device, reporter, "\n", "\n", capacity);
+        const std::string message = reply + "\n";
+        for (std::size_t at = 0; at < message.size(); at += piece) {
+            const std::string part = message.substr(at, piece);
+            if (at + piece < message.size()) {
+                device.QueuePart(part);
+            } else {
+                device.QueueReply(part);
+            }
+        }
+        SAFEARRAY* array = nullptr;
+        const HRESULT hr = Scan(buffer, nullptr, format, &array);
+        std::vector<double> values;
+        if (array) {
+            LONG upper = -1;
+            ::SafeArrayGetUBound(array, 1, &upper);
+            for (LONG i = 0; i <= upper; ++i) {
+                double real = 0;
+                long integer = 0;
+                if (std::string(format) == "%,$Slf") {
+                    ::SafeArrayGetElement(array, &i, &real);
+                } else {
+                    ::SafeArrayGetElement(array, &i, &integer);
+                    real = static_cast<double>(integer);
+                }
+                values.push_back(real);
+            }
+            ::SafeArrayDestroy(array);
+        }
+        EXPECT_EQ(0u, device.PendingReplies());
+        return std::make_pair(hr, values);
+    };
+    const std::vector<double> integersAsReals(integerValues.begin(), integerValues.end());
+    for (long capacity : {16L, 100L, 4096L}) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4095}, std::size_t{4097}, reals.size() + 1}) {
+            const std::string where = "capacity " + std::to_string(capacity) + ", device reads of " + std::to_string(piece);
+            const auto [realResult, realsRead] = read(reals, capacity, piece, "%,$Slf");
+            EXPECT_EQ(S_OK, realResult) << where;
+            EXPECT_EQ(realValues, realsRead) << where;
+            const auto [integerResult, integersRead] = read(integers, capacity, piece, "%,$Sd");
+            EXPECT_EQ(S_OK, integerResult) << where;
+            EXPECT_EQ(integersAsReals, integersRead) << where;
+        }
+    }
+
+    CFakeLowLevelIo device;
+    device.terminationCharacterEnabled = false;
+    CFakeErrorReporter reporter;
+    CInstrBuffer buffer(device, reporter, "\n", "\n");
+    device.QueuePart(reals.substr(0, 5000));
+    device.QueueReadFailure(E_ABORT);
+    SAFEARRAY* array = nullptr;
+    EXPECT_EQ(E_ABORT, Scan(buffer, nullptr, "%,$Slf", &array));
+    EXPECT_EQ(nullptr, array);
+}
+
 TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {
     const std::string word(CInstrBuffer::DefaultCapacity, 'a');
     CReplySource whole(word, Delivery::Whole);

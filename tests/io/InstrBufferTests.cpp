@@ -170,6 +170,63 @@ TEST_F(InstrBufferTest, FailedReadOnIsLeftToTheNextRead) {
     EXPECT_EQ(ReadText(1, text), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
 }
 
+// Reading on behind the held bytes brings the rest of a number cut by the end of the storage
+// into one view: the held bytes move to the front, behind the last byte handed out (which can
+// still be pushed back), and one device read of the room left fills in behind them.
+TEST_F(InstrBufferTest, ReadOnBehindHeldBytesShowsThemFollowedByWhatArrives) {
+    MakeBuffer(8, 4096);
+    device.QueuePart("12345678");
+    device.QueueReply("9,10\n");
+    std::string text;
+    ASSERT_EQ(ReadText(5, text), S_IO_CONTINUE);
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 8", "Read 5"}));
+    const char* data = nullptr;
+    long count = 0;
+    bool ends = false;
+    ASSERT_EQ(buffer->PeekBuffered(&data, &count, &ends), S_OK);
+    EXPECT_EQ(std::string(data, static_cast<std::size_t>(count)), "6789,10");
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    EXPECT_EQ(ReadText(20, text), S_OK);
+    EXPECT_EQ(text, "56789,10");
+}
+
+// Nothing to read on: the message has ended, or the held bytes fill the storage.
+TEST_F(InstrBufferTest, ReadOnBehindHeldBytesLeavesTheDeviceAloneWithoutRoomOrMessage) {
+    MakeBuffer(4, 4096);
+    device.QueueReply("12\n");
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    device.ClearCalls();
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), S_FALSE);
+
+    device.QueuePart("ABCD");
+    device.QueueReply("EF\n");
+    ASSERT_EQ(ReadText(1, text), S_OK);
+    char c = 0;
+    ASSERT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->UnreadChar(), S_OK);
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), S_FALSE);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 4"}));
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "ABCDEF");
+}
+
+// A failed read on returns the device's failure and keeps what was held, in order.
+TEST_F(InstrBufferTest, FailedReadOnBehindHeldBytesKeepsThem) {
+    MakeBuffer(4, 4096);
+    device.QueuePart("1234");
+    device.QueueReadFailure(E_ABORT);
+    device.QueueReply("5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), E_ABORT);
+    EXPECT_EQ(buffer->UnreadChar(), S_OK);
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "2345");
+}
+
 TEST_F(InstrBufferTest, ReadAfterAnEndedMessageAsksTheDeviceForTheNextOne) {
     device.QueueReply("1\n");
     device.QueueReply("2\n");
