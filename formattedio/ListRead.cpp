@@ -58,9 +58,18 @@ std::size_t TakePlainRun(const char*& next, const char* last, std::string_view s
     return taken;
 }
 
-// Fewer characters than this left in view behind a run are taken for a number the view cut; a
-// longer rest is an element the runs do not take.
-constexpr std::ptrdiff_t CutNumberTail = 64;
+// Whether the characters a run left (with the one the source keeps back behind them) can be the
+// start of a number cut by the end of the view: few of them, and only characters of numbers and
+// separators. A longer rest, or another character, is an element the runs do not take.
+bool HoldsCutNumber(std::string_view rest, std::string_view separators) noexcept {
+    constexpr std::size_t longest = 64;
+    if (rest.size() >= longest) return false;
+    for (const char c : rest) {
+        const bool inNumber = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        if (!inNumber && !IsPlainSeparator(c, separators)) return false;
+    }
+    return true;
+}
 
 // Whether every number a list reads ends at c whatever follows, so a number's text ends where
 // from_chars stops: no white space and no character of a number of any element type.
@@ -509,9 +518,11 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
                 if (taken < space) break;
             }
             reader.Skip(static_cast<std::size_t>(next - view.data()));
-            // A run that stopped near the end of the view most likely met a number cut by the end of
-            // the source's storage: more of the reply comes into view behind it, and the runs go on.
-            if (filled || last - next >= CutNumberTail) break;
+            // A run that stopped short of the end of the view with nothing but numbers and separators
+            // left met a number cut by the end of the source's storage: more of the reply comes into
+            // view behind it, and the runs go on. (Reading those characters one at a time would reach
+            // the device just the same.)
+            if (filled || !HoldsCutNumber(reader.BufferedWithHeld(), list.separators)) break;
             hr = reader.ReadOn();
             if (FAILED(hr)) return hr;
             if (hr != S_OK) break;

@@ -41,10 +41,11 @@ void CReplyReader::View() {
         Forget();
         return;
     }
+    m_begin = m_next = data;
+    m_held = data + count;
     // While the message goes on, the last byte held is left to the source, whose read of it tells
     // whether the reply ends there.
     if (count > 0 && !m_endsMessage) --count;
-    m_begin = m_next = data;
     m_end = data + count;
 }
 

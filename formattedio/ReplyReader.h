@@ -51,6 +51,11 @@ public:
         return {m_next, static_cast<std::size_t>(m_end - m_next)};
     }
     void Skip(std::size_t count) noexcept { m_next += count; }
+    // The characters in view followed by the one the source keeps back behind them while the reply
+    // goes on: what a conversion may look at, but not take, to tell how the view ends.
+    std::string_view BufferedWithHeld() const noexcept {
+        return {m_next, static_cast<std::size_t>(m_held - m_next)};
+    }
 
     // Brings more of the reply into view behind the characters in view, which stay in view: S_OK
     // when the view grew, S_FALSE when nothing more can come into view this way (the reply ended,
@@ -70,12 +75,13 @@ public:
 private:
     HRESULT Refill(char& c);
     void View();
-    void Forget() noexcept { m_begin = m_next = m_end = nullptr; }
+    void Forget() noexcept { m_begin = m_next = m_end = m_held = nullptr; }
 
     IIoBuffer& m_source;
     const char* m_begin = nullptr;
     const char* m_next = nullptr;
     const char* m_end = nullptr;
+    const char* m_held = nullptr;
     bool m_endsMessage = false;
     bool m_fastPath = true;
 };

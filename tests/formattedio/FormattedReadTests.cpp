@@ -616,6 +616,22 @@ TEST(FormattedReadBoundaryTest, ListsReadAlikeWhereverTheReplyIsCut) {
     EXPECT_EQ(nullptr, array);
 }
 
+// A list that ends at a character the buffer holds needs nothing more of the device, even when the
+// message goes on and its rest never comes: it is not read on for, and the list is read whole.
+TEST(FormattedReadBoundaryTest, ListEndingInsideAMessageThatGoesOnWaitsForNothingMore) {
+    for (const char* part : {"1,2,3;", "1,2,3;V"}) {
+        CFakeLowLevelIo device;
+        device.terminationCharacterEnabled = false;
+        CFakeErrorReporter reporter;
+        CInstrBuffer buffer(device, reporter, "\n", "\n");
+        device.QueuePart(part);
+        SAFEARRAY* array = nullptr;
+        EXPECT_EQ(S_IO_CONTINUE, Scan(buffer, nullptr, "%,$Sd", &array)) << part;
+        EXPECT_EQ("[1,2,3]", ArrayText<long>(array)) << part;
+        ::SafeArrayDestroy(array);
+    }
+}
+
 TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {
     const std::string word(CInstrBuffer::DefaultCapacity, 'a');
     CReplySource whole(word, Delivery::Whole);
