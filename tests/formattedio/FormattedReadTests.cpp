@@ -493,23 +493,39 @@ std::vector<ReadRow> RunRows() {
 INSTANTIATE_TEST_SUITE_P(ListRuns, FormattedReadTableTest,
                          ::testing::Combine(::testing::ValuesIn(RunRows()), EveryDelivery()), RowName);
 
-// Long lists of reals and integers, into a new array and into the caller's, hold exactly what
-// from_chars makes of each element, whichever side of a buffer boundary it lies on.
-TEST(FormattedReadBoundaryTest, LongListsHoldEveryValue) {
+// Comma-separated lists of count reals and integers of every length and sign, with the values
+// from_chars makes of their elements; with long reals, every 97th real is one of 80 characters.
+struct NumberLists {
     std::string reals, integers;
     std::vector<double> realValues;
     std::vector<long> integerValues;
+};
+
+NumberLists MakeNumberLists(int count, bool longReals) {
+    NumberLists lists;
     char number[32];
-    for (int i = 0; i < 3000; ++i) {
-        const double real = (i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * (i % 7 == 0 ? 1e-3 : 1e3);
+    for (int i = 0; i < count; ++i) {
+        std::string real;
+        if (longReals && i % 97 == 5) {
+            real = "0." + std::string(70, '0') + "12345678";
+        } else {
+            const double value = (i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * (i % 7 == 0 ? 1e-3 : 1e3);
+            real.assign(number, std::to_chars(number, number + sizeof number, value).ptr);
+        }
+        lists.reals.append(i ? "," : "").append(real);
+        lists.realValues.push_back(0);
+        std::from_chars(real.data(), real.data() + real.size(), lists.realValues.back());
         const long integer = (i % 3 ? -1L : 1L) * static_cast<long>((i * 2654435761u) % 2147483647u);
-        char* const end = std::to_chars(number, number + sizeof number, real).ptr;
-        reals.append(i ? "," : "").append(number, end);
-        realValues.push_back(0);
-        std::from_chars(number, end, realValues.back());
-        integers.append(i ? "," : "").append(number, std::to_chars(number, number + sizeof number, integer).ptr);
-        integerValues.push_back(integer);
+        lists.integers.append(i ? "," : "").append(number, std::to_chars(number, number + sizeof number, integer).ptr);
+        lists.integerValues.push_back(integer);
     }
+    return lists;
+}
+
+// Long lists of reals and integers, into a new array and into the caller's, hold exactly what
+// from_chars makes of each element, whichever side of a buffer boundary it lies on.
+TEST(FormattedReadBoundaryTest, LongListsHoldEveryValue) {
+    const auto [reals, integers, realValues, integerValues] = MakeNumberLists(3000, false);
     for (Delivery delivery : {Delivery::Whole, Delivery::TerminatorApart}) {
         CReplySource realSource(reals, delivery);
         SAFEARRAY* array = nullptr;
@@ -537,25 +553,7 @@ TEST(FormattedReadBoundaryTest, LongListsHoldEveryValue) {
 // holds what from_chars makes of it and the reply's end is found. A device failure while a list
 // is read fails the read.
 TEST(FormattedReadBoundaryTest, ListsReadAlikeWhereverTheReplyIsCut) {
-    std::string reals, integers;
-    std::vector<double> realValues;
-    std::vector<long> integerValues;
-    char number[32];
-    for (int i = 0; i < 700; ++i) {
-        std::string real;
-        if (i % 97 == 5) {
-            real = "0." + std::string(70, '0') + "12345678";
-        } else {
-            const double value = (i % 2 ? -1.0 : 1.0) * (1.0 + i * 0.0013337) * (i % 7 == 0 ? 1e-3 : 1e3);
-            real.assign(number, std::to_chars(number, number + sizeof number, value).ptr);
-        }
-        reals.append(i ? "," : "").append(real);
-        realValues.push_back(0);
-        std::from_chars(real.data(), real.data() + real.size(), realValues.back());
-        const long integer = (i % 3 ? -1L : 1L) * static_cast<long>((i * 2654435761u) % 2147483647u);
-        integers.append(i ? "," : "").append(number, std::to_chars(number, number + sizeof number, integer).ptr);
-        integerValues.push_back(integer);
-    }
+    const auto [reals, integers, realValues, integerValues] = MakeNumberLists(700, true);
     const auto read = [](const std::string& reply, long capacity, std::size_t piece, const char* format) {
         CFakeLowLevelIo device;
         device.terminationCharacterEnabled = false;
