@@ -58,17 +58,33 @@ std::size_t TakePlainRun(const char*& next, const char* last, std::string_view s
     return taken;
 }
 
-// Whether the characters a run left (with the one the source keeps back behind them) can be the
-// start of a number cut by the end of the view: few of them, and only characters of numbers and
-// separators. A longer rest, or another character, is an element the runs do not take.
-bool HoldsCutNumber(std::string_view rest, std::string_view separators) noexcept {
+// Whether the characters a run left, with the one the source keeps back behind them, are the start
+// of one number that the end of the view cut: a sign, digits and, for reals, a point, more digits
+// and an exponent, as far as they go, fewer than a width would take. Then reading them one at a
+// time would have to ask the device for the rest too. Anything else (a separator, a character no
+// number of the type holds, a longer rest) is an element the element-wise path reads from what
+// is held.
+bool HoldsCutNumber(std::string_view rest, bool real, int width) noexcept {
     constexpr std::size_t longest = 64;
-    if (rest.size() >= longest) return false;
-    for (const char c : rest) {
-        const bool inNumber = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-        if (!inNumber && !IsPlainSeparator(c, separators)) return false;
+    if (rest.size() >= longest || (width >= 0 && rest.size() >= static_cast<std::size_t>(width))) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto sign = [](char c) { return c == '+' || c == '-'; };
+    std::size_t i = 0;
+    const std::size_t n = rest.size();
+    if (i < n && sign(rest[i])) ++i;
+    while (i < n && digit(rest[i])) ++i;
+    if (real) {
+        if (i < n && rest[i] == '.') {
+            ++i;
+            while (i < n && digit(rest[i])) ++i;
+        }
+        if (i < n && (rest[i] == 'e' || rest[i] == 'E')) {
+            ++i;
+            if (i < n && sign(rest[i])) ++i;
+            while (i < n && digit(rest[i])) ++i;
+        }
     }
-    return true;
+    return i == n;
 }
 
 // Whether every number a list reads ends at c whatever follows, so a number's text ends where
@@ -518,11 +534,9 @@ HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatA
                 if (taken < space) break;
             }
             reader.Skip(static_cast<std::size_t>(next - view.data()));
-            // A run that stopped short of the end of the view with nothing but numbers and separators
-            // left met a number cut by the end of the source's storage: more of the reply comes into
-            // view behind it, and the runs go on. (Reading those characters one at a time would reach
-            // the device just the same.)
-            if (filled || !HoldsCutNumber(reader.BufferedWithHeld(), list.separators)) break;
+            // A run that stopped at a number cut by the end of the source's storage: more of the
+            // reply comes into view behind it, and the runs go on.
+            if (filled || !HoldsCutNumber(reader.BufferedWithHeld(), std::is_floating_point_v<T>, list.width)) break;
             hr = reader.ReadOn();
             if (FAILED(hr)) return hr;
             if (hr != S_OK) break;

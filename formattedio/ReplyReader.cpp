@@ -27,7 +27,7 @@ HRESULT CReplyReader::ReadOn() {
         Forget();
         return hr == E_NOTIMPL ? S_FALSE : hr;
     }
-    if (hr != S_OK) return S_FALSE;
+    // Even when nothing came, the source may have moved what it holds.
     View();
     return Buffered().size() > inView ? S_OK : S_FALSE;
 }

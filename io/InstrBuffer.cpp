@@ -118,7 +118,10 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     // it took the last byte held and the message goes on, one more device read tells whether
     // anything but the terminator follows. A failure of it changes nothing, and the next read meets
     // it at the device again.
-    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) ReadOnBehindHeld();
+    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) {
+        bool overcount = false;
+        ReadBehindHeldBytes(overcount);
+    }
     return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
 }
 
@@ -448,6 +451,12 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
 // that it can still be pushed back, and one device read fills the room behind them. A failure
 // leaves the held bytes as they were, only moved.
 HRESULT CInstrBuffer::ReadOnBehindHeld() {
+    bool overcount = false;
+    const HRESULT hr = ReadBehindHeldBytes(overcount);
+    return overcount ? ReportReadCopyFailure() : hr;
+}
+
+HRESULT CInstrBuffer::ReadBehindHeldBytes(bool& overcount) {
     const long kept = std::min(m_readPosition, 1L);
     // A device read is never larger than the capacity; the storage's extra byte holds the kept one.
     const long room = m_readCapacity - m_readCount;
@@ -458,7 +467,10 @@ HRESULT CInstrBuffer::ReadOnBehindHeld() {
     long received = 0;
     const HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(storage + kept + m_readCount, room, &received, KeepTimeout);
     if (FAILED(hr)) return hr;
-    if (received < 0 || received > room) return ReportReadCopyFailure();
+    if (received < 0 || received > room) {
+        overcount = true;
+        return E_FAIL;
+    }
     HoldDeviceRead(kept, m_readCount + received, hr);
     ConsumeEndedReadTerminator();
     return received > 0 || m_messageEnded ? S_OK : S_FALSE;

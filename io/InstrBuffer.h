@@ -63,6 +63,9 @@ private:
     HRESULT FillReadBuffer();
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
+    // ReadOnBehindHeld without reporting a device that claims more bytes than it had room for:
+    // overcount tells, and nothing of that read is held.
+    HRESULT ReadBehindHeldBytes(bool& overcount);
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);

@@ -608,26 +608,65 @@ TEST(FormattedReadBoundaryTest, ListsReadAlikeWhereverTheReplyIsCut) {
     CFakeErrorReporter reporter;
     CInstrBuffer buffer(device, reporter, "\n", "\n");
     device.QueuePart(reals.substr(0, 5000));
-    device.QueueReadFailure(E_ABORT);
+    // The device keeps failing, as a broken connection does.
+    for (int i = 0; i < 3; ++i) device.QueueReadFailure(E_ABORT);
     SAFEARRAY* array = nullptr;
     EXPECT_EQ(E_ABORT, Scan(buffer, nullptr, "%,$Slf", &array));
     EXPECT_EQ(nullptr, array);
 }
 
-// A list that ends at a character the buffer holds needs nothing more of the device, even when the
-// message goes on and its rest never comes: it is not read on for, and the list is read whole.
+// A list that ends at a character the buffer holds (a character no element holds, the count, the
+// width) needs nothing more of the device, even when the message goes on and its rest never comes:
+// the list is read whole with the one device read that brought it.
 TEST(FormattedReadBoundaryTest, ListEndingInsideAMessageThatGoesOnWaitsForNothingMore) {
-    for (const char* part : {"1,2,3;", "1,2,3;V"}) {
+    const auto newArray = [](const char* format, bool real) {
+        return [format, real](IIoBuffer& s, HRESULT& hr) {
+            SAFEARRAY* a = nullptr;
+            hr = Scan(s, nullptr, format, &a);
+            const std::string t = real ? ArrayText<double>(a) : ArrayText<long>(a);
+            ::SafeArrayDestroy(a);
+            return t;
+        };
+    };
+    struct Case {
+        const char* part;
+        std::function<std::string(IIoBuffer&, HRESULT&)> run;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"1,2,3;V", newArray("%,$Sd", false), "[1,2,3]"},
+        {"1,2,3.5", newArray("%,$Sd", false), "[1,2,3]"},
+        {"1.5,2.5,3e5;V", newArray("%,$Slf", true), "[1.5,2.5,300000]"},
+        {"1,12345", newArray("%3,$Sd", false), "[1,123]"},
+        {"1,2,3,4", [](IIoBuffer& s, HRESULT& hr) {
+             long v[3] = {9, 9, 9}; hr = Scan(s, nullptr, "%,3d", v); return Text(v[0], v[1], v[2]); }, "1 2 3"},
+    };
+    for (const Case& c : cases) {
         CFakeLowLevelIo device;
         device.terminationCharacterEnabled = false;
         CFakeErrorReporter reporter;
         CInstrBuffer buffer(device, reporter, "\n", "\n");
-        device.QueuePart(part);
-        SAFEARRAY* array = nullptr;
-        EXPECT_EQ(S_IO_CONTINUE, Scan(buffer, nullptr, "%,$Sd", &array)) << part;
-        EXPECT_EQ("[1,2,3]", ArrayText<long>(array)) << part;
-        ::SafeArrayDestroy(array);
+        device.QueuePart(c.part);
+        HRESULT hr = E_FAIL;
+        EXPECT_EQ(c.stored, c.run(buffer, hr)) << c.part;
+        EXPECT_EQ(S_IO_CONTINUE, hr) << c.part;
+        EXPECT_EQ(1u, device.Calls().size()) << c.part;
     }
+}
+
+// A device read that brings nothing while a number is cut leaves the number whole.
+TEST(FormattedReadBoundaryTest, EmptyDeviceReadInsideANumber) {
+    CFakeLowLevelIo device;
+    device.terminationCharacterEnabled = false;
+    CFakeErrorReporter reporter;
+    CInstrBuffer buffer(device, reporter, "\n", "\n");
+    device.QueuePart("1,23");
+    device.QueuePart("");
+    device.QueueReply("4,5\n");
+    SAFEARRAY* array = nullptr;
+    EXPECT_EQ(S_OK, Scan(buffer, nullptr, "%,$Sd", &array));
+    EXPECT_EQ("[1,234,5]", ArrayText<long>(array));
+    ::SafeArrayDestroy(array);
 }
 
 TEST(FormattedReadBoundaryTest, ReplyFillingTheBufferExactly) {

@@ -227,6 +227,24 @@ TEST_F(InstrBufferTest, FailedReadOnBehindHeldBytesKeepsThem) {
     EXPECT_EQ(text, "2345");
 }
 
+// The read behind the last byte held belongs to the read before it: a device that claims more than
+// it had room for is reported only when the read on was asked for.
+TEST_F(InstrBufferTest, OvercountOfAReadOnIsReportedOnlyWhenAskedFor) {
+    device.QueuePart("AB");
+    device.QueueOvercount("CD", 5000);
+    std::string text;
+    EXPECT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "AB");
+    EXPECT_TRUE(reporter.Reports().empty());
+
+    MakeBuffer(4, 4096);
+    device.QueuePart("12");
+    device.QueueOvercount("34", 5000);
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    EXPECT_TRUE(FAILED(buffer->ReadOnBehindHeld()));
+    EXPECT_EQ(reporter.Reports().size(), 1u);
+}
+
 TEST_F(InstrBufferTest, ReadAfterAnEndedMessageAsksTheDeviceForTheNextOne) {
     device.QueueReply("1\n");
     device.QueueReply("2\n");
