@@ -28,6 +28,7 @@
 #include "../tests/io/FakeErrorReporter.h"
 #include "BenchHarness.h"
 #include "formattedio/FormattedRead.h"
+#include "formattedio/SafeArrayElements.h"
 #include "io/ILowLevelIo.h"
 #include "io/InstrBuffer.h"
 
@@ -197,17 +198,10 @@ void BenchNumbers(int rounds) {
     }
 }
 
-template <class T>
-constexpr VARTYPE ArrayType() {
-    if constexpr (std::is_same_v<T, double>) return VT_R8;
-    else if constexpr (std::is_same_v<T, float>) return VT_R4;
-    else return VT_I4;
-}
-
 // The baseline: a new SAFEARRAY of count elements filled by from_chars over the reply's numbers.
 template <class T>
 SAFEARRAY* ParseIntoNewArray(const std::string& text, std::size_t count) {
-    SAFEARRAY* array = ::SafeArrayCreateVector(ArrayType<T>(), 0, static_cast<ULONG>(count));
+    SAFEARRAY* array = ::SafeArrayCreateVector(ElementVarType<T>(), 0, static_cast<ULONG>(count));
     void* data = nullptr;
     if (!array || FAILED(::SafeArrayAccessData(array, &data))) std::abort();
     ParseAll(text, static_cast<T*>(data));

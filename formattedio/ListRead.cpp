@@ -59,38 +59,26 @@ std::size_t TakePlainRun(const char*& next, const char* last, std::string_view s
 }
 
 // Whether the characters a run left, with the one the source keeps back behind them, are the start
-// of one number that the end of the view cut: a sign, digits and, for reals, a point, more digits
-// and an exponent, as far as they go, fewer than a width would take. Then reading them one at a
-// time would have to ask the device for the rest too. Anything else (a separator, a character no
-// number of the type holds, a longer rest) is an element the element-wise path reads from what
-// is held.
+// of one number that the end of the view cut: what the token reader takes into one token of the
+// element type (an integer's holds no point and no exponent), fewer than a width would take. Then
+// reading them one at a time would have to ask the device for the rest too. Anything else (a
+// separator, a character that ends the token, a longer rest) is an element the element-wise path
+// reads from what is held.
 bool HoldsCutNumber(std::string_view rest, bool real, int width) noexcept {
     constexpr std::size_t longest = 64;
     if (rest.size() >= longest || (width >= 0 && rest.size() >= static_cast<std::size_t>(width))) return false;
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto sign = [](char c) { return c == '+' || c == '-'; };
-    std::size_t i = 0;
-    const std::size_t n = rest.size();
-    if (i < n && sign(rest[i])) ++i;
-    while (i < n && digit(rest[i])) ++i;
-    if (real) {
-        if (i < n && rest[i] == '.') {
-            ++i;
-            while (i < n && digit(rest[i])) ++i;
-        }
-        if (i < n && (rest[i] == 'e' || rest[i] == 'E')) {
-            ++i;
-            if (i < n && sign(rest[i])) ++i;
-            while (i < n && digit(rest[i])) ++i;
-        }
+    DecimalTokenState state = DecimalTokenState::Start;
+    for (const char c : rest) {
+        if (!real && (c == '.' || c == 'e' || c == 'E')) return false;
+        if (!TakeDecimalTokenChar(state, c)) return false;
     }
-    return i == n;
+    return true;
 }
 
 // Whether every number a list reads ends at c whatever follows, so a number's text ends where
 // from_chars stops: no white space and no character of a number of any element type.
 bool EndsEveryNumber(char c) noexcept {
-    return !IsReplySpace(c) && !(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-';
+    return !IsReplySpace(c) && !ContinuesNumber(c);
 }
 
 // TakePlainRun for the usual list, one separator that ends every number and no width: each number
@@ -447,13 +435,15 @@ HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char en
     }
 }
 
+namespace {
+
 // The separator step of a number list: white space passed over, then a separator continues the
 // list; with white space among the separators, white space alone does too.
 HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more) {
     // The usual case, a separator right behind the number with more of the reply in view. White
     // space is never taken here: more of it, and a separator, may follow it.
     const std::string_view view = reader.Buffered();
-    if (view.size() >= 2 && !IsReplySpace(view.front()) && separators.find(view.front()) != std::string_view::npos) {
+    if (view.size() >= 2 && IsPlainSeparator(view.front(), separators)) {
         reader.Skip(1);
         more = true;
         return S_IO_CONTINUE;
@@ -482,6 +472,8 @@ HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more
         return hr;
     }
 }
+
+}  // namespace
 
 template <class T>
 HRESULT ReadValueList(CReplyReader& reader, std::string_view specifier, CFormatArguments& args) {

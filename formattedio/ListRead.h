@@ -18,13 +18,9 @@
 #include "formattedio/FormatArguments.h"
 #include "formattedio/ReplyReader.h"
 
-// The separator steps behind one list element; the text one also serves the session's typed
-// string lists. more tells whether another element follows; the result is the status of the
-// last read.
-// Behind a number: white space passed over, then a separator continues the list; with white
-// space among the separators, white space alone does too.
-HRESULT NextNumber(CReplyReader& reader, std::string_view separators, bool& more);
-// Behind a text element whose reading ended at `ended`: a separator continues the list; behind a
+// The separator step behind one text element, which also serves the session's typed string
+// lists: more tells whether another element follows; the result is the status of the last read.
+// Behind an element whose reading ended at `ended`: a separator continues the list; behind a
 // white-space one, more white space is passed over and the next character must be a separator
 // too, or, when white space separates, starts the next element.
 HRESULT ContinueAfter(CReplyReader& reader, std::string_view separators, char ended, bool& more);

@@ -254,8 +254,7 @@ HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value) {
         if (ReadBufferedToken(reader, width, value, result)) return result;
     }
 
-    enum class State { Start, Mantissa, Fraction, ExponentMark, Exponent };
-    State state = State::Start;
+    DecimalTokenState state = DecimalTokenState::Start;
     CNumberText token;
     HRESULT status = S_IO_CONTINUE;
     int taken = 0;
@@ -269,31 +268,14 @@ HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value) {
             break;
         }
         status = hr;
-        State next = state;
-        bool take = false;
-        if (IsReplySpace(c)) {
-            if (state == State::Start && hr == S_IO_CONTINUE) continue;
-        } else if (c == '+' || c == '-') {
-            take = state == State::Start || state == State::ExponentMark;
-            next = state == State::Start ? State::Mantissa : State::Exponent;
-        } else if (c == '.') {
-            take = state == State::Start || state == State::Mantissa;
-            next = State::Fraction;
-        } else if (c == 'e' || c == 'E') {
-            take = state == State::Mantissa || state == State::Fraction;
-            next = State::ExponentMark;
-        } else if (c >= '0' && c <= '9') {
-            take = true;
-            next = state == State::Start ? State::Mantissa : state == State::ExponentMark ? State::Exponent : state;
-        }
-        if (!take) {
+        if (IsReplySpace(c) && state == DecimalTokenState::Start && hr == S_IO_CONTINUE) continue;
+        if (!TakeDecimalTokenChar(state, c)) {
             const HRESULT pushed = reader.Unread();
             if (FAILED(pushed)) return pushed;
             break;
         }
         token.Append(c);
         ++taken;
-        state = next;
         if (hr != S_IO_CONTINUE) break;
     }
     if (!value) return E_POINTER;

@@ -56,6 +56,43 @@ HRESULT ReadDecimalToken(CReplyReader& reader, int width, T* value);
 // point at first, a '+' sign, text that runs to last or past width, a value outside the range of
 // the type). Where it answers, it takes the characters and value the token readers would. Inline:
 // a long list calls it once per element.
+// Where the token reader of a real stands in its token: before it, in the digits before the point,
+// behind the point, right behind the exponent mark, in the exponent.
+enum class DecimalTokenState { Start, Mantissa, Fraction, ExponentMark, Exponent };
+
+// Whether the token reader of a real takes c into its token where it stands (white space never),
+// moving state on when it does.
+constexpr bool TakeDecimalTokenChar(DecimalTokenState& state, char c) noexcept {
+    using State = DecimalTokenState;
+    if (c >= '0' && c <= '9') {
+        if (state == State::Start) state = State::Mantissa;
+        if (state == State::ExponentMark) state = State::Exponent;
+        return true;
+    }
+    if (c == '+' || c == '-') {
+        if (state != State::Start && state != State::ExponentMark) return false;
+        state = state == State::Start ? State::Mantissa : State::Exponent;
+        return true;
+    }
+    if (c == '.') {
+        if (state != State::Start && state != State::Mantissa) return false;
+        state = State::Fraction;
+        return true;
+    }
+    if (c == 'e' || c == 'E') {
+        if (state != State::Mantissa && state != State::Fraction) return false;
+        state = State::ExponentMark;
+        return true;
+    }
+    return false;
+}
+
+// Whether the token reader of a real takes c into a number it is reading: a digit, a point, an
+// exponent mark or a sign.
+constexpr bool ContinuesNumber(char c) noexcept {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
 template <class T>
 inline const char* TakePlainNumber(const char* first, const char* last, int width, T& value) noexcept {
     constexpr bool floating = std::is_floating_point_v<T>;
@@ -71,8 +108,7 @@ inline const char* TakePlainNumber(const char* first, const char* last, int widt
         const auto [end, error] = std::from_chars(first, last, number);
         if (error != std::errc() || end == last || (width >= 0 && end - first > width)) return nullptr;
         // The token reader would take these into the number too.
-        const char next = *end;
-        if (digit(next) || next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-') return nullptr;
+        if (ContinuesNumber(*end)) return nullptr;
         if (std::isinf(number) || (std::is_same_v<T, float> && OutsideFloatRange(number))) return nullptr;
         value = static_cast<T>(number);
         return end;
