@@ -131,7 +131,7 @@ bool LoopbackServer::ServeArrived(const Socket& client, MessageSplitter& splitte
 }
 
 LoopbackServer::Intake LoopbackServer::ReceiveAvailable(const Socket& client, MessageSplitter& splitter) const {
-    std::array<char, 16384> chunk{};
+    std::array<char, 16384> chunk;
     // Bounded also while a message too long is dropped, when nothing is held.
     for (std::size_t taken = 0; taken < m_messageCapacity;) {
         const int count = ::recv(client.Get(), chunk.data(), static_cast<int>(chunk.size()), 0);

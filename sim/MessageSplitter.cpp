@@ -25,7 +25,7 @@ void MessageSplitter::Append(std::string_view bytes) {
 
 std::optional<MessageSplitter::Piece> MessageSplitter::Next() {
     if (m_dropping) return std::nullopt;
-    const std::size_t end = m_buffer.find('\n', std::max(m_scanned, m_start));
+    const std::size_t end = m_buffer.find('\n', m_scanned);
     if (end != std::string::npos) {
         const std::size_t start = std::exchange(m_start, end + 1);
         m_scanned = m_start;
@@ -45,7 +45,7 @@ std::string_view MessageSplitter::Rest() const { return std::string_view(m_buffe
 
 void MessageSplitter::Compact() {
     m_buffer.erase(0, m_start);
-    m_scanned = m_scanned > m_start ? m_scanned - m_start : 0;
+    m_scanned -= m_start;
     m_start = 0;
     if (m_buffer.capacity() > kRetainedCapacity && m_buffer.size() < kRetainedCapacity) m_buffer.shrink_to_fit();
 }

@@ -14,7 +14,8 @@ if [ "$status" -ne 0 ]; then
   echo "the program ended with status $status"
   exit 1
 fi
-if ! tr -d '\r' <"$log" | grep -Eq -- "$pattern"; then
+# Not a pipe: grep stops at its first match, and under pipefail tr's SIGPIPE would fail the check.
+if ! grep -Eq -- "$pattern" < <(tr -d '\r' <"$log"); then
   echo "the program ended without its summary line (/$pattern/): it may have crashed"
   exit 1
 fi

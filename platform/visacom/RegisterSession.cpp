@@ -1,6 +1,7 @@
 #include "RegisterSession.h"
 #include <oleauto.h>
 #include <algorithm>
+#include <bit>
 #include <string>
 #include "BstrView.h"
 #include "ComSafeArray.h"
@@ -54,18 +55,18 @@ void CRegisterSession::RequireOpen() const {
     if (!m_open) ThrowVisaError(VSIM_E_SESSION_CLOSED, L"The session is closed");
 }
 
+// Memory holds values little-endian, as the host does: the first width bytes of a ULONG are the
+// value of that width.
+static_assert(std::endian::native == std::endian::little);
+
 ULONG CRegisterSession::Peek(short space, LONG offset, int width) const {
-    BYTE bytes[4] = {};
-    m_memory.Read(space, offset, bytes, static_cast<size_t>(width));
     ULONG value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    m_memory.Read(space, offset, reinterpret_cast<BYTE*>(&value), static_cast<size_t>(width));
     return value;
 }
 
 void CRegisterSession::Poke(short space, LONG offset, int width, ULONG value) {
-    BYTE bytes[4];
-    for (int i = 0; i < width; ++i) bytes[i] = static_cast<BYTE>(value >> (8 * i));
-    m_memory.Write(space, offset, bytes, static_cast<size_t>(width));
+    m_memory.Write(space, offset, reinterpret_cast<const BYTE*>(&value), static_cast<size_t>(width));
 }
 
 void CRegisterSession::CheckBlock(short space, LONG offset, LONG count, int width) const {
