@@ -32,16 +32,21 @@ ViStatus CallDriver(ViSession vi, Call&& call) {
     return ConvertHResult(vi, call(*itf.Get()));
 }
 
-// One member with a text result, copied under the buffer rule when the member did not fail; the
+// A member's text result, copied under the buffer rule when the member did not fail; the
 // converted status when it is not 0, otherwise the copy's.
+inline ViStatus CopyTextResult(ViSession vi, HRESULT hr, BSTR text, ViInt32 bufferSize, ViChar* buffer) {
+    const ViStatus status = ConvertHResult(vi, hr);
+    if (FAILED(hr)) return status;
+    const ViInt32 copied = CopyStringResult(text, bufferSize, buffer);
+    return status != VI_SUCCESS ? status : copied;
+}
+
+// One member with a text result: the lookup's status, or CopyTextResult's.
 template <class Interface, class Call>
 ViStatus CallDriverForText(ViSession vi, ViInt32 bufferSize, ViChar* buffer, Call&& call) {
     atl::CComPtr<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
     atl::CComBSTR text;
     const HRESULT hr = call(*itf.Get(), &text);
-    const ViStatus status = ConvertHResult(vi, hr);
-    if (FAILED(hr)) return status;
-    const ViInt32 copied = CopyStringResult(text, bufferSize, buffer);
-    return status != VI_SUCCESS ? status : copied;
+    return CopyTextResult(vi, hr, text, bufferSize, buffer);
 }

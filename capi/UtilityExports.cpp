@@ -70,12 +70,15 @@ ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViCh
     return CApiGuard(Vi, [&] {
         // Both revisions are read and copied whatever the other's copy gives (a null buffer only
         // asks for the size); the result is the first status that is not 0 among the four.
-        HRESULT hr = E_FAIL;
-        const ViStatus driverStatus = CallDriverForText<IIviDriverIdentity>(
-            Vi, MessageBufferSize, DriverRev, [&](auto& i, BSTR* text) { return hr = i.get_Revision(text); });
+        atl::CComPtr<IIviDriverIdentity> identity;
+        if (const ViStatus status = GetDriverInterface(Vi, identity)) return status;
+        atl::CComBSTR driverText;
+        const HRESULT hr = identity->get_Revision(&driverText);
+        const ViStatus driverStatus = CopyTextResult(Vi, hr, driverText, MessageBufferSize, DriverRev);
         if (FAILED(hr)) return driverStatus;
-        const ViStatus firmwareStatus = CallDriverForText<IIviDriverIdentity>(
-            Vi, MessageBufferSize, InstrRev, [](auto& i, BSTR* text) { return i.get_InstrumentFirmwareRevision(text); });
+        atl::CComBSTR firmwareText;
+        const HRESULT firmwareHr = identity->get_InstrumentFirmwareRevision(&firmwareText);
+        const ViStatus firmwareStatus = CopyTextResult(Vi, firmwareHr, firmwareText, MessageBufferSize, InstrRev);
         return driverStatus != VI_SUCCESS ? driverStatus : firmwareStatus;
     });
 }

@@ -11,3 +11,5 @@ std::string WideToUtf8(std::wstring_view text);
 
 // The first unit of a UTF-16 surrogate pair.
 constexpr bool IsHighSurrogate(unsigned unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+// The second unit of a UTF-16 surrogate pair.
+constexpr bool IsLowSurrogate(unsigned unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }

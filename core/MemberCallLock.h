@@ -23,20 +23,16 @@ public:
             m_root = &m_object;
         } else {
             static_assert(std::is_base_of_v<CRepCap, Object>);
-            if (CDriver* driver = m_object.TryLockRoot(m_driverReference)) {
-                m_driverLock = &driver->GetObjectLock();
-                m_object.Lock();
-                m_root = driver;
-                return;
+            CDriver* driver = m_object.TryLockRoot(m_driverReference);
+            if (!driver && m_driverReference) {
+                driver = static_cast<CDriver*>(m_driverReference.Get());
+                driver->GetObjectLock().Lock();
             }
-            if (m_driverReference) {
-                m_driverLock = &static_cast<CDriver*>(m_driverReference.Get())->GetObjectLock();
-                m_driverLock->Lock();
-            }
+            if (driver) m_driverLock = &driver->GetObjectLock();
             m_object.Lock();
-            // Close may have detached the channel before the driver's lock was ours.
-            if (m_driverReference && m_object.IsAttachedTo(m_driverReference.Get()))
-                m_root = static_cast<CDriver*>(m_driverReference.Get());
+            // Close may have detached the channel before the driver's lock was ours; once it is
+            // ours, the link holds (it changes only under that lock).
+            if (driver && m_object.IsAttachedTo(driver)) m_root = driver;
         }
     }
     CMemberCallLock(const CMemberCallLock&) = delete;

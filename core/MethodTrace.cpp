@@ -2,7 +2,6 @@
 #include <string_view>
 #include "ComBSTR.h"
 #include "ComPtr.h"
-#include "core/AnsiText.h"
 #include "core/TraceWriter.h"
 #include "formattedio/NumberText.h"
 
@@ -214,10 +213,6 @@ std::string CMethodTrace::ValueText(const VARIANT& value) {
         case VT_UI8: return std::to_string(*static_cast<const ULONGLONG*>(data));
         case VT_R4: return Real("%.15g", *static_cast<const FLOAT*>(data));
         case VT_R8: return Real("%.15g", *static_cast<const DOUBLE*>(data));
-        case VT_BSTR: {
-            const BSTR text = *static_cast<const BSTR*>(data);
-            return text ? WideToAnsi(std::wstring_view(text, ::SysStringLen(text))) : std::string();
-        }
         case VT_BOOL: return *static_cast<const VARIANT_BOOL*>(data) ? "true" : "false";
         case VT_DISPATCH:
         case VT_UNKNOWN: return "(interface)";

@@ -36,7 +36,8 @@ public:
 
     // The type names of the records: "Double", "Int32[]", ...; "(unknown)" for other types.
     static std::string DataTypeName(VARTYPE type, bool arrayForm);
-    // The "Value" text of a value, read through the pointer of a by-reference VARIANT.
+    // The "Value" text of a value other than a string (strings go to the file from UTF-16), read
+    // through the pointer of a by-reference VARIANT.
     static std::string ValueText(const VARIANT& value);
 
 private:
