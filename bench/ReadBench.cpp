@@ -52,6 +52,11 @@ public:
         *enabled = true;
         return S_OK;
     }
+    // The end of the reply comes as END.
+    HRESULT GetMessageEndMarked(bool* marked) override {
+        *marked = true;
+        return S_OK;
+    }
     HRESULT LowLevelReadNoPoll(void* buffer, long count, long* actual, long) override {
         const std::size_t left = m_reply->size() - m_position;
         const std::size_t taken = std::min(left, static_cast<std::size_t>(count));

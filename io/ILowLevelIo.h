@@ -12,6 +12,11 @@ public:
     virtual HRESULT GetTerminationCharacterEnabled(bool* enabled) = 0;
     virtual HRESULT SetSendEndEnabled(bool enabled) = 0;
     virtual HRESULT GetSendEndEnabled(bool* enabled) = 0;
+    // Whether a device read can end where the instrument's message ends (at END, or at the
+    // termination character while it is enabled) rather than only at its count, at the timeout or
+    // in failure. Where it cannot, as on a socket with the termination character off, a reader asks
+    // the device for no byte beyond those it lacks: nothing would end a longer read early.
+    virtual HRESULT GetMessageEndMarked(bool* marked) = 0;
 
     virtual HRESULT LowLevelRead(SAFEARRAY** data, long count, long timeout) = 0;
     virtual HRESULT LowLevelRead(void* buffer, long count, long* actual, long timeout) = 0;

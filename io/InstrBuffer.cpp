@@ -100,12 +100,12 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
     HRESULT hr = S_OK;
-    if (count >= 1 && m_readAvailable == 0) hr = FillReadBuffer();
+    if (count >= 1 && m_readAvailable == 0) hr = FillReadBuffer(count);
     long delivered = 0;
     while (SUCCEEDED(hr)) {
         delivered += TakeFromReadBuffer(pBuf + delivered, count - delivered);
         if (delivered == count || m_messageEnded) break;
-        hr = FillReadBuffer();
+        hr = FillReadBuffer(count - delivered);
         if (SUCCEEDED(hr) && m_readAvailable == 0) {
             ConsumeEndedReadTerminator();
             break;
@@ -117,10 +117,11 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     // The status of the last byte handed out must not depend on where a device read stopped: when
     // it took the last byte held and the message goes on, one more device read tells whether
     // anything but the terminator follows. A failure of it changes nothing, and the next read meets
-    // it at the device again.
-    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded) {
+    // it at the device again. Where nothing marks the message's end, that read would wait for bytes
+    // nobody asked for, and could tell nothing.
+    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded && DeviceMarksMessageEnd()) {
         bool overcount = false;
-        ReadBehindHeldBytes(overcount);
+        ReadBehindHeldBytes(m_readCapacity, overcount);
     }
     return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
 }
@@ -260,9 +261,11 @@ HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool f
     return CopyToWriteBuffer(pBuf, count, pWritten, flush);
 }
 
+// Where nothing marks the message's end, its rest cannot be told from the next reply: only what is
+// held is dropped, and the device is not waited on.
 HRESULT CInstrBuffer::FlushRead() {
     HRESULT hr = S_OK;
-    if (!m_messageEnded) {
+    if (!m_messageEnded && DeviceMarksMessageEnd()) {
         do {
             atl::CComBSTR discarded;
             hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
@@ -396,6 +399,12 @@ HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
     return S_OK;
 }
 
+// A device that cannot say is taken to mark it, as most message-based instruments do.
+bool CInstrBuffer::DeviceMarksMessageEnd() {
+    bool marked = true;
+    return FAILED(m_lowLevelIo->GetMessageEndMarked(&marked)) || marked;
+}
+
 // Binary data may hold the termination character; it must not end a device read.
 HRESULT CInstrBuffer::SwitchTerminationCharacterOff(bool& wasEnabled) {
     wasEnabled = false;
@@ -419,19 +428,20 @@ void CInstrBuffer::ContinuePastTerminatorStop(long payloadCount) {
     }
 }
 
-// One device read of up to the read capacity; a failure leaves the counts as they were.
-HRESULT CInstrBuffer::FillReadBuffer() {
+// One device read of up to the read capacity, or of only the bytes wanted where nothing would end a
+// larger read early; a failure leaves the counts as they were.
+HRESULT CInstrBuffer::FillReadBuffer(long wanted) {
     if (!m_readStorage) {
         return m_errorReporter->ReportOutOfMemory(
             FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
                        static_cast<int>(m_readCapacity))
                 .c_str());
     }
+    const long asked = wanted < m_readCapacity && !DeviceMarksMessageEnd() ? wanted : m_readCapacity;
     long received = 0;
-    HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), m_readCapacity, &received,
-                                                  KeepTimeout);
+    HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), asked, &received, KeepTimeout);
     if (FAILED(hr)) return hr;
-    if (received < 0 || received > m_readCapacity) return ReportReadCopyFailure();
+    if (received < 0 || received > asked) return ReportReadCopyFailure();
     HoldDeviceRead(0, received, hr);
     return hr;
 }
@@ -452,14 +462,15 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
 // leaves the held bytes as they were, only moved.
 HRESULT CInstrBuffer::ReadOnBehindHeld() {
     bool overcount = false;
-    const HRESULT hr = ReadBehindHeldBytes(overcount);
+    // The reader wants one more character; where nothing would end a larger read early, only that.
+    const HRESULT hr = ReadBehindHeldBytes(DeviceMarksMessageEnd() ? m_readCapacity : 1, overcount);
     return overcount ? ReportReadCopyFailure() : hr;
 }
 
-HRESULT CInstrBuffer::ReadBehindHeldBytes(bool& overcount) {
+HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount) {
     const long kept = std::min(m_readPosition, 1L);
     // A device read is never larger than the capacity; the storage's extra byte holds the kept one.
-    const long room = m_readCapacity - m_readCount;
+    const long room = std::min(m_readCapacity - m_readCount, mostWanted);
     if (m_messageEnded || !m_readStorage || room < 1) return S_FALSE;
     char* const storage = m_readStorage.get();
     std::memmove(storage, storage + m_readPosition - kept, static_cast<std::size_t>(kept + m_readCount));

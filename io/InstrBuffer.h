@@ -5,7 +5,9 @@
 // write, and the last bytes of a message always go with its terminator and END. The read
 // terminator that ends a received message is held back and never delivered. A read that takes
 // the last byte held while the message goes on reads on from the device, so that its status tells
-// whether the message ended with that byte however the device's reads divided the message.
+// whether the message ended with that byte however the device's reads divided the message. Where
+// nothing marks a message's end (a socket with the termination character off), a device read ends
+// only at its count or at the timeout: there the buffer asks for no byte its caller does not want.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,12 +62,13 @@ public:
     HRESULT SetWriteTerminator(std::string_view terminator);
 
 private:
-    HRESULT FillReadBuffer();
+    HRESULT FillReadBuffer(long wanted);
+    bool DeviceMarksMessageEnd();
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
-    // ReadOnBehindHeld without reporting a device that claims more bytes than it had room for:
-    // overcount tells, and nothing of that read is held.
-    HRESULT ReadBehindHeldBytes(bool& overcount);
+    // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
+    // bytes than it had room for: overcount tells, and nothing of that read is held.
+    HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount);
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);

@@ -12,7 +12,17 @@ std::string UpperCaseAscii(std::string text) {
 
 }  // namespace
 
+HRESULT CVisaSession::GetMessageEndMarked(bool* marked) {
+    if (!marked) return E_POINTER;
+    if (!m_socket) {
+        *marked = true;
+        return S_OK;
+    }
+    return GetTerminationCharacterEnabled(marked);
+}
+
 HRESULT CVisaSession::OnOpen() {
+    m_socket = false;
     int interfaceType = VisaInterfaceOther;
     HRESULT hr = GetInterfaceType(&interfaceType);
     if (FAILED(hr)) return hr;
@@ -24,8 +34,8 @@ HRESULT CVisaSession::OnOpen() {
     if (interfaceType == VisaInterfaceTcpip && UpperCaseAscii(resourceName).find("::SOCKET") != std::string::npos) {
         resourceClass = "SOCKET";
     }
-    bool endsWithLineFeed =
-        interfaceType == VisaInterfaceSerial || (interfaceType == VisaInterfaceTcpip && resourceClass == "SOCKET");
+    m_socket = interfaceType == VisaInterfaceTcpip && resourceClass == "SOCKET";
+    const bool endsWithLineFeed = interfaceType == VisaInterfaceSerial || m_socket;
     if (!endsWithLineFeed) return S_OK;
     hr = SetTerminationCharacter('\n');
     if (SUCCEEDED(hr)) hr = SetTerminationCharacterEnabled(true);

@@ -12,9 +12,16 @@ class CVisaSession : public virtual CIoSession,
                      public virtual IVisaLowLevelIo,
                      public virtual IVisaSessionInfo,
                      public virtual IVisaMemoryIo {
+public:
+    // A socket has no END: only the termination character, while enabled, ends a read early.
+    HRESULT GetMessageEndMarked(bool* marked) override;
+
 protected:
     // Serial and socket resources end messages with a line feed: it becomes the termination
     // character, enabled, and END goes with the last byte of each write. Other resources keep
     // VISA's settings. Only a failure to read the interface type fails the open.
     HRESULT OnOpen() override;
+
+private:
+    bool m_socket = false;
 };

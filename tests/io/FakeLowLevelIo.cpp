@@ -28,6 +28,11 @@ HRESULT CFakeLowLevelIo::GetSendEndEnabled(bool* pEnabled) {
     return S_OK;
 }
 
+HRESULT CFakeLowLevelIo::GetMessageEndMarked(bool* pMarked) {
+    *pMarked = endMarked || terminationCharacterEnabled;
+    return S_OK;
+}
+
 HRESULT CFakeLowLevelIo::LowLevelRead(SAFEARRAY**, long, long) { return E_NOTIMPL; }
 HRESULT CFakeLowLevelIo::LowLevelRead(void*, long, long*, long) { return E_NOTIMPL; }
 HRESULT CFakeLowLevelIo::LowLevelReadNoPoll(SAFEARRAY**, long, long) { return E_NOTIMPL; }
@@ -95,11 +100,19 @@ HRESULT CFakeLowLevelIo::TakeReply(long count, std::string& bytes, long& claimed
             stoppedAtTermChar = true;
         }
     }
+    if (!endMarked && !stoppedAtTermChar) {
+        if (length < static_cast<std::size_t>(count)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        bytes = reply.bytes.substr(0, length);
+        reply.bytes.erase(0, length);
+        claimed = reply.claimedCount;
+        if (reply.bytes.empty()) m_replies.pop_front();
+        return S_IO_CONTINUE;
+    }
     bytes = reply.bytes.substr(0, length);
     reply.bytes.erase(0, length);
     claimed = reply.claimedCount;
     if (reply.bytes.empty()) {
-        HRESULT status = reply.status;
+        HRESULT status = stoppedAtTermChar ? S_OK : reply.status;
         m_replies.pop_front();
         return status;
     }

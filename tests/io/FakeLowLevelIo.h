@@ -4,6 +4,10 @@
 // stops behind a line feed. It answers S_OK when the reply or a line feed ended the read, the
 // continue code when the count did, and a queued failure as it is. Every write is recorded with
 // the END setting in force. With nothing queued a read times out.
+//
+// Without END (endMarked false) the device is a socket: nothing but an enabled termination
+// character ends a read before its count, so a read asking for more than the front reply holds
+// times out and leaves the reply where it was.
 #include <deque>
 #include <string>
 #include <vector>
@@ -37,6 +41,7 @@ public:
     bool OnlyKeptTimeout() const { return m_onlyKeptTimeout; }
 
     bool terminationCharacterEnabled = true;
+    bool endMarked = true;
     bool sendEndEnabled = true;
     // The device accepts at most this many bytes of a write (a short send); -1 takes all.
     long writeLimit = -1;
@@ -48,6 +53,8 @@ public:
     HRESULT GetTerminationCharacterEnabled(bool* pEnabled) override;
     HRESULT SetSendEndEnabled(bool enabled) override;
     HRESULT GetSendEndEnabled(bool* pEnabled) override;
+    // Not recorded among the calls: the buffer asks it as it likes.
+    HRESULT GetMessageEndMarked(bool* pMarked) override;
     HRESULT LowLevelRead(SAFEARRAY** ppsaBuf, long count, long timeout) override;
     HRESULT LowLevelRead(void* pBuf, long count, long* pActual, long timeout) override;
     HRESULT LowLevelReadNoPoll(SAFEARRAY** ppsaBuf, long count, long timeout) override;

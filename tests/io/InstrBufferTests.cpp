@@ -245,6 +245,102 @@ TEST_F(InstrBufferTest, OvercountOfAReadOnIsReportedOnlyWhenAskedFor) {
     EXPECT_EQ(reporter.Reports().size(), 1u);
 }
 
+// A socket with the termination character off: a device read ends only at its count or at the
+// timeout, so the buffer must ask for no byte its caller does not want. The scripted socket times
+// out a read that asks for more than it holds.
+class SocketBufferTest : public InstrBufferTest {
+protected:
+    void SetUp() override {
+        device.endMarked = false;
+        device.terminationCharacterEnabled = false;
+    }
+};
+
+struct CountedReadCase {
+    const char* name;
+    long readCapacity;
+    std::size_t sent;
+    std::vector<long> reads;
+    std::vector<std::string> deviceReads;
+    friend void PrintTo(const CountedReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SocketCountedReadTest : public SocketBufferTest, public ::testing::WithParamInterface<CountedReadCase> {};
+
+TEST_P(SocketCountedReadTest, AsksTheDeviceOnlyForTheBytesTheReadLacks) {
+    const CountedReadCase& c = GetParam();
+    MakeBuffer(c.readCapacity, 4096);
+    const std::string sent = Pattern(c.sent);
+    device.QueuePart(sent);
+    std::string received;
+    for (long count : c.reads) {
+        std::string text;
+        // Nothing tells that the message ended: more may follow.
+        EXPECT_EQ(ReadText(count, text), S_IO_CONTINUE);
+        received += text;
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_EQ(device.Calls(), c.deviceReads);
+    EXPECT_TRUE(reporter.Reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SocketCountedReadTest,
+    ::testing::Values(
+        CountedReadCase{"WholeBuffer", 8, 8, {8}, {"Read 8"}},
+        CountedReadCase{"ShorterThanTheBuffer", 4096, 10, {10}, {"Read 10"}},
+        CountedReadCase{"InTwoReads", 4096, 10, {4, 6}, {"Read 4", "Read 6"}},
+        CountedReadCase{"ThroughASmallBuffer", 3, 8, {8}, {"Read 3", "Read 3", "Read 2"}},
+        CountedReadCase{"ByteByByte", 4096, 3, {1, 1, 1}, {"Read 1", "Read 1", "Read 1"}},
+        CountedReadCase{"PartOfABufferThenTheRest", 4, 6, {5, 1}, {"Read 4", "Read 1", "Read 1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The last byte read, pushed back and read again, is still all there is: no device read follows,
+// and a flush drops only what is held.
+TEST_F(SocketBufferTest, PushBackAndFlushLeaveTheDeviceAlone) {
+    device.QueuePart("1,2,3;");
+    std::string text;
+    ASSERT_EQ(ReadText(6, text), S_IO_CONTINUE);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buffer->UnreadChar(), S_OK);
+        char c = 0;
+        EXPECT_EQ(buffer->ReadChar(&c), S_IO_CONTINUE);
+        EXPECT_EQ(c, ';');
+    }
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 6"}));
+    device.QueuePart("7");
+    EXPECT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "7");
+}
+
+// Reading on behind the held bytes asks for the one byte a reader wants next.
+TEST_F(SocketBufferTest, ReadOnBehindHeldBytesAsksForOneByte) {
+    MakeBuffer(8, 4096);
+    device.QueuePart("12345");
+    std::string text;
+    ASSERT_EQ(ReadText(5, text), S_IO_CONTINUE);
+    device.QueuePart("ABC");
+    ASSERT_EQ(buffer->UnreadChar(), S_OK);
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 5", "Read 1"}));
+    EXPECT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "5A");
+}
+
+// With the termination character on, a socket marks the end: the read that takes the last data
+// byte still reads on, finds the line feed and reports the end of the message.
+TEST_F(SocketBufferTest, TerminationCharacterOnStillFindsTheEndBehindTheLastByte) {
+    MakeBuffer(3, 4096);
+    device.terminationCharacterEnabled = true;
+    device.QueuePart("1.5\n");
+    std::string text;
+    EXPECT_EQ(ReadText(3, text), S_OK);
+    EXPECT_EQ(text, "1.5");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 3", "Read 3"}));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+}
+
 TEST_F(InstrBufferTest, ReadAfterAnEndedMessageAsksTheDeviceForTheNextOne) {
     device.QueueReply("1\n");
     device.QueueReply("2\n");

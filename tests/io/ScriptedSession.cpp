@@ -31,6 +31,7 @@ HRESULT CScriptedSession::Unlock() { return E_NOTIMPL; }
 
 HRESULT CScriptedSession::SetSendEndEnabled(bool enabled) { return device.SetSendEndEnabled(enabled); }
 HRESULT CScriptedSession::GetSendEndEnabled(bool* enabled) { return device.GetSendEndEnabled(enabled); }
+HRESULT CScriptedSession::GetMessageEndMarked(bool* marked) { return device.GetMessageEndMarked(marked); }
 
 HRESULT CScriptedSession::LowLevelReadNoPoll(SAFEARRAY** data, long count, long callTimeout) {
     return device.LowLevelReadNoPoll(data, count, callTimeout);

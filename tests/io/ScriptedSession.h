@@ -32,6 +32,7 @@ public:
 
     HRESULT SetSendEndEnabled(bool enabled) override;
     HRESULT GetSendEndEnabled(bool* enabled) override;
+    HRESULT GetMessageEndMarked(bool* marked) override;
     HRESULT LowLevelReadNoPoll(SAFEARRAY** data, long count, long callTimeout) override;
     HRESULT LowLevelReadNoPoll(void* buffer, long count, long* actual, long callTimeout) override;
     HRESULT LowLevelReadStringNoPoll(BSTR* text, long count, long callTimeout) override;

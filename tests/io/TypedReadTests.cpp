@@ -303,6 +303,30 @@ TEST_F(TypedReadTest, SafeArrayStringListGrowsPastItsFirstChunk) {
     EXPECT_STREQ(L"t599", static_cast<BSTR*>(access.Data())[599]);
 }
 
+// On a socket with the termination character off nothing marks the reply's end: a list that ends
+// at a character that is no separator is read a byte per device read, and nothing is asked of the
+// device beyond that character, neither by the list nor by the flush behind it.
+TEST_F(TypedReadTest, NumberListOnASocketWithoutTerminationAsksForNoByteBeyondItsEnd) {
+    session.device.endMarked = false;
+    session.device.terminationCharacterEnabled = false;
+    const std::vector<std::string> bytePerRead(6, "Read 1");
+    long values[4] = {};
+    long count = -1;
+    session.device.QueuePart("1,2,3;");
+    EXPECT_EQ(S_OK, session.ReadListNoPoll(values, 4, &count, ",", -2));
+    EXPECT_EQ((std::vector<long>{1, 2, 3}), std::vector<long>(values, values + std::max(count, 0L)));
+    EXPECT_EQ(bytePerRead, session.device.Calls());
+
+    session.device.ClearCalls();
+    session.device.QueuePart("4,5,6;");
+    SAFEARRAY* list = nullptr;
+    EXPECT_EQ(S_OK, session.ReadListNoPoll(&list, 2, ",", -2));
+    atl::CComSafeArray array;
+    array.Attach(list);
+    ASSERT_EQ(3, Elements(list));
+    EXPECT_EQ(bytePerRead, session.device.Calls());
+}
+
 TEST_F(TypedReadTest, SafeArrayListRefusesANullOutAndAnUnknownElementCode) {
     EXPECT_EQ(NullPointerCode, session.ReadListNoPoll(static_cast<SAFEARRAY**>(nullptr), 5, ",", -2));
     SAFEARRAY* values = ::SafeArrayCreateVector(VT_R8, 0, 5);
