@@ -139,6 +139,15 @@ std::string AttributeStart(std::string_view name) {
     return text.append(1, ' ').append(name).append("=\"");
 }
 
+// Relative names are taken in the current directory.
+std::string InCurrentDirectory(const std::string& name) {
+    return IsRelative(name) ? Combine(CurrentDirectory(), name) : name;
+}
+
+bool IsNameTaken(HRESULT hr) noexcept {
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) || hr == HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+}
+
 std::string TwoDigits(int value) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
@@ -166,30 +175,12 @@ HRESULT CTraceWriter::StartTracing(const std::string& identifier) {
     if (m_state == Open) return E_UNEXPECTED;
     // A stopped file still open is finished before the new one starts.
     CloseTraceFile();
-    return OpenTraceFile(ChooseFileName());
+    return OpenTraceFile();
 }
 
-std::string CTraceWriter::ChooseFileName() const {
-    std::string name;
-    if (!m_traceName.empty()) {
-        name = m_traceName;
-        if (!HasExtension(name)) name += ".xml";
-    } else {
-        SYSTEMTIME now{};
-        ::GetLocalTime(&now);
-        name = m_identifier + '_' + std::to_string(now.wYear) + '-' + TwoDigits(now.wMonth) + '-' +
-               TwoDigits(now.wDay) + '_' + TwoDigits(now.wHour) + '-' + TwoDigits(now.wMinute) + '-' +
-               TwoDigits(now.wSecond) + ".xml";
-    }
-    return IsRelative(name) ? Combine(CurrentDirectory(), name) : name;
-}
-
-HRESULT CTraceWriter::OpenTraceFile(const std::string& fileName) {
-    HANDLE file = ::CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(::GetLastError());
-    m_file = file;
-    m_fileName = fileName;
+HRESULT CTraceWriter::OpenTraceFile() {
+    const HRESULT hr = m_traceName.empty() ? CreateStampedFile() : CreateNamedFile();
+    if (FAILED(hr)) return hr;
     m_eventText.clear();
     Write("<?xml version=\"1.0\"?>\r\n", false);
     if (m_traceTransform.empty())
@@ -204,6 +195,36 @@ HRESULT CTraceWriter::OpenTraceFile(const std::string& fileName) {
     m_elements.clear();
     OpenElement("TraceRecords", false);
     m_state = Open;
+    return S_OK;
+}
+
+HRESULT CTraceWriter::CreateNamedFile() {
+    std::string name = m_traceName;
+    if (!HasExtension(name)) name += ".xml";
+    return CreateTraceFile(InCurrentDirectory(name), CREATE_ALWAYS);
+}
+
+HRESULT CTraceWriter::CreateStampedFile() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    const std::string stem = InCurrentDirectory(m_identifier + '_' + std::to_string(now.wYear) + '-' +
+                                                TwoDigits(now.wMonth) + '-' + TwoDigits(now.wDay) + '_' +
+                                                TwoDigits(now.wHour) + '-' + TwoDigits(now.wMinute) + '-' +
+                                                TwoDigits(now.wSecond));
+    // CREATE_NEW claims a name in the same step that finds it free, so that objects and processes
+    // starting in the same second never share a file.
+    HRESULT hr = CreateTraceFile(stem + ".xml", CREATE_NEW);
+    for (int counter = 2; IsNameTaken(hr) && counter <= StampedNameLimit; ++counter)
+        hr = CreateTraceFile(stem + '_' + std::to_string(counter) + ".xml", CREATE_NEW);
+    return hr;
+}
+
+HRESULT CTraceWriter::CreateTraceFile(const std::string& fileName, DWORD disposition) {
+    HANDLE file = ::CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(::GetLastError());
+    m_file = file;
+    m_fileName = fileName;
     return S_OK;
 }
 

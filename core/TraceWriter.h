@@ -17,6 +17,10 @@ class CTraceWriter {
 public:
     // The writer's state as the records read it.
     enum State : long { Open = 0, Closed = 1, Stopped = 2 };
+    // How many names the driver's own file tries in one second ("<stem>.xml", then "_2" up to
+    // "_1000"): a bound on the search, far above the sessions one second can start. When every one
+    // is taken, StartTracing fails with the error of the last.
+    static constexpr int StampedNameLimit = 1000;
 
     CTraceWriter();
     CTraceWriter(const CTraceWriter&) = delete;
@@ -84,8 +88,14 @@ private:
     };
 
     HRESULT CollectTraceListeners();
-    std::string ChooseFileName() const;
-    HRESULT OpenTraceFile(const std::string& fileName);
+    // Creates the file and writes the document's start.
+    HRESULT OpenTraceFile();
+    // The TraceName's file, replaced when it exists.
+    HRESULT CreateNamedFile();
+    // A file of the driver's own name, never one that exists: the identifier and the local time,
+    // then "_2", "_3" and so on while the name is taken.
+    HRESULT CreateStampedFile();
+    HRESULT CreateTraceFile(const std::string& fileName, DWORD disposition);
     void Write(std::string_view text, bool copy);
     // Flushes the file and stops the writer once the file is above the size limit; false when the
     // flush or the size query fails.

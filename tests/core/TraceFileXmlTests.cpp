@@ -1,6 +1,6 @@
 // Trace files as XML documents: the text written for attribute values, a traced session of COM
-// calls read back by the system's XML parser (MSXML's DOMDocument), and a trace switched off again
-// on an object that traced before.
+// calls read back by the system's XML parser (MSXML's DOMDocument), a trace switched off again on
+// an object that traced before, and sessions started in one second each keeping a file of their own.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <msxml2.h>
@@ -64,8 +64,9 @@ TEST(TraceAttributeTextTest, AnsiTextIsWrittenAsUtf8) {
 
 class TracedSessionTest : public ::testing::Test {
 protected:
-    HRESULT Initialize(const std::wstring& options) {
-        return driver.Query<IIviDriver>()->Initialize(atl::CComBSTR(L"GPIB0::5::INSTR"), VARIANT_FALSE,
+    HRESULT Initialize(const std::wstring& options) { return Initialize(driver, options); }
+    static HRESULT Initialize(const coretest::TestDriverObject& object, const std::wstring& options) {
+        return object.Query<IIviDriver>()->Initialize(atl::CComBSTR(L"GPIB0::5::INSTR"), VARIANT_FALSE,
                                                       VARIANT_FALSE, atl::CComBSTR(options.c_str()));
     }
     std::wstring TracedOptions(const std::string& file) const {
@@ -192,6 +193,50 @@ TEST_F(TracedSessionTest, TraceFalseAfterATracedCloseSwitchesTracingOff) {
     EXPECT_EQ(S_OK, Initialize(L"Simulate=true"));
     ASSERT_EQ(S_OK, driver.Query<IIviDriver>()->Close());
     EXPECT_EQ(std::vector<std::string>{"first.xml"}, TraceFiles());
+}
+
+// The names of the Method records of a trace file, which must be a well-formed document.
+std::vector<std::wstring> MethodNames(const std::string& file) {
+    SCOPED_TRACE(file);
+    std::vector<std::wstring> names;
+    const atl::CComPtr<IXMLDOMDocument> document = LoadDocument(file);
+    if (!document) return names;
+    for (const auto& method : Elements(document, L"Method")) names.push_back(AttributeOf(method, L"Name"));
+    return names;
+}
+
+// The driver names these files after the second they start in: sessions that share it must still
+// not share a file. The clock may pass a second boundary during a test; the counts hold either way.
+TEST_F(TracedSessionTest, TwoObjectsTracedAtOnceBothInitialiseAndKeepAFileEach) {
+    coretest::CurrentDirectory inFolder(folder.Path());
+    coretest::TestDriverObject other;
+    const std::wstring options = L"Simulate=true, DriverSetup=Trace=true";
+    ASSERT_EQ(S_OK, Initialize(options));
+    ASSERT_EQ(S_OK, Initialize(other, options));
+    atl::CComBSTR vendor;
+    atl::CComBSTR revision;
+    EXPECT_EQ(S_OK, driver.Query<IIviComponentIdentity>()->get_Vendor(&vendor));
+    EXPECT_EQ(S_OK, other.Query<IIviComponentIdentity>()->get_Revision(&revision));
+    ASSERT_EQ(S_OK, other.Query<IIviDriver>()->Close());
+    ASSERT_EQ(S_OK, driver.Query<IIviDriver>()->Close());
+
+    const std::string first = driver->GetTraceWriter()->GetFileName();
+    const std::string second = other->GetTraceWriter()->GetFileName();
+    EXPECT_EQ(2u, TraceFiles().size());
+    EXPECT_EQ((std::vector<std::wstring>{L"get_Vendor", L"Close"}), MethodNames(first));
+    EXPECT_EQ((std::vector<std::wstring>{L"get_Revision", L"Close"}), MethodNames(second));
+}
+
+TEST_F(TracedSessionTest, SessionsTracedInTurnReplaceNoFile) {
+    coretest::CurrentDirectory inFolder(folder.Path());
+    for (int session = 0; session < 4; ++session) {
+        ASSERT_EQ(S_OK, Initialize(L"Simulate=true, DriverSetup=Trace=true"));
+        ASSERT_EQ(S_OK, driver.Query<IIviDriver>()->Close());
+    }
+    const std::vector<std::string> files = TraceFiles();
+    EXPECT_EQ(4u, files.size());
+    for (const std::string& file : files)
+        EXPECT_EQ(std::vector<std::wstring>{L"Close"}, MethodNames(folder.File(file)));
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ TemporaryFolder::~TemporaryFolder() {
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ::RemoveDirectoryA(folder->c_str());
 }
 
+CurrentDirectory::CurrentDirectory(const std::string& folder) {
+    char previous[MAX_PATH + 1] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    m_previous = previous;
+    ::SetCurrentDirectoryA(folder.c_str());
+}
+
+CurrentDirectory::~CurrentDirectory() { ::SetCurrentDirectoryA(m_previous.c_str()); }
+
 std::string ReadFileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the trace tests: a folder of their own for trace files, the text of a file, and the
-// text of a trace with what changes from run to run (times, thread, counter) masked.
+// Helpers of the trace tests: a folder of their own for trace files, that folder as the current
+// directory, the text of a file, and the text of a trace with what changes from run to run (times,
+// thread, counter) masked.
 #include <string>
 #include "core/TraceWriter.h"
 
@@ -19,6 +20,18 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Runs with the folder as the current directory, where the driver's own trace names go.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::string& folder);
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    ~CurrentDirectory();
+
+private:
+    std::string m_previous;
 };
 
 // The bytes of a file; "" when it cannot be read.

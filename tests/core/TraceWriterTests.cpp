@@ -3,7 +3,10 @@
 // taken back, and the refusals of StartTracing.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 #include "CoreTestSupport.h"
 #include "TraceTestSupport.h"
 #include "core/MethodTrace.h"
@@ -11,6 +14,7 @@
 
 namespace {
 
+using coretest::CurrentDirectory;
 using coretest::ReadFileText;
 
 void Record(CTraceWriter& writer, const char* member) {
@@ -33,18 +37,38 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Runs with the folder as the current directory.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::string& folder) {
-        ::GetCurrentDirectoryA(MAX_PATH, m_previous);
-        ::SetCurrentDirectoryA(folder.c_str());
-    }
-    ~CurrentDirectory() { ::SetCurrentDirectoryA(m_previous); }
+void MakeFile(const std::string& path, std::string_view text = {}) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
 
-private:
-    char m_previous[MAX_PATH + 1] = {};
-};
+// The driver's own trace names in the folder, without their ending, of count seconds in a row from
+// the given number of seconds ahead: "QuorvelStrovi_" and the local time. One reading of the clock
+// serves them all.
+std::vector<std::string> Stems(const coretest::TemporaryFolder& folder, int ahead, int count) {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    FILETIME calendar{};
+    ::SystemTimeToFileTime(&now, &calendar);
+    std::vector<std::string> stems;
+    for (int second = ahead; second < ahead + count; ++second) {
+        ULARGE_INTEGER ticks{};
+        ticks.LowPart = calendar.dwLowDateTime;
+        ticks.HighPart = calendar.dwHighDateTime;
+        ticks.QuadPart += static_cast<unsigned long long>(second) * 10000000;
+        const FILETIME shifted{ticks.LowPart, ticks.HighPart};
+        SYSTEMTIME time{};
+        ::FileTimeToSystemTime(&shifted, &time);
+        char stamp[32] = {};
+        std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u_%02u-%02u-%02u", time.wYear, time.wMonth, time.wDay,
+                      time.wHour, time.wMinute, time.wSecond);
+        stems.push_back(folder.File(std::string("QuorvelStrovi_") + stamp));
+    }
+    return stems;
+}
 
 class TraceWriterTest : public ::testing::Test {
 protected:
@@ -106,11 +130,82 @@ TEST_F(TraceWriterTest, FileNamesFollowTheTraceNameOrTheIdentifierAndTheStartTim
     CloseRecord(writer);
 }
 
-TEST_F(TraceWriterTest, AFileThatCannotBeMadeIsTheResultAndAnOpenWriterRefusesToStartAgain) {
-    writer.SetTraceName(folder.File("missing\\trace.xml"));
+TEST_F(TraceWriterTest, TheDriversOwnNameTakesTheFirstFreeCounterWhereATraceNameReplacesItsFile) {
+    const struct {
+        std::vector<std::string> taken;
+        std::string chosen;
+    } cases[] = {
+        {{}, ".xml"},
+        {{".xml"}, "_2.xml"},
+        {{".xml", "_2.xml"}, "_3.xml"},
+        {{".xml", "_3.xml"}, "_2.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        coretest::TemporaryFolder caseFolder;
+        CurrentDirectory inFolder(caseFolder.Path());
+        // Taken in this second and the next, so whichever the writer reads.
+        const std::vector<std::string> stems = Stems(caseFolder, 0, 2);
+        for (const std::string& stem : stems)
+            for (const std::string& ending : c.taken) MakeFile(stem + ending, "taken");
+        writer.RequestTrace();
+        ASSERT_EQ(S_OK, writer.StartTracing("QuorvelStrovi"));
+        const std::string opened = writer.GetFileName();
+        EXPECT_TRUE(opened == stems[0] + c.chosen || opened == stems[1] + c.chosen) << opened;
+        CloseRecord(writer);
+        EXPECT_TRUE(EndsWith(ReadFileText(opened), "</TraceRecords>\r\n"));
+        for (const std::string& stem : stems)
+            for (const std::string& ending : c.taken) EXPECT_EQ("taken", ReadFileText(stem + ending));
+    }
+
+    const std::string given = folder.File("given.xml");
+    MakeFile(given, "taken");
+    coretest::StartTraceInto(writer, given);
+    CloseRecord(writer);
+    EXPECT_EQ(0u, ReadFileText(given).find("<?xml version=\"1.0\"?>\r\n"));
+}
+
+TEST_F(TraceWriterTest, WhenEveryNameOfTheSecondIsTakenTheDriversOwnFileCannotBeMade) {
+    CurrentDirectory inFolder(folder.Path());
     writer.RequestTrace();
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), writer.StartTracing("QuorvelStrovi"));
-    EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
+    // Making the names may take longer than a second: they are made for a second ahead, which the
+    // writer must then start in; further ahead when the clock outran the making.
+    for (int ahead = 1; ahead <= 8; ahead *= 2) {
+        const std::string stem = Stems(folder, ahead, 1).front();
+        MakeFile(stem + ".xml");
+        for (int counter = 2; counter <= CTraceWriter::StampedNameLimit; ++counter)
+            MakeFile(stem + '_' + std::to_string(counter) + ".xml");
+        while (Stems(folder, 0, 1).front() < stem) ::Sleep(10);
+        const HRESULT result = writer.StartTracing("QuorvelStrovi");
+        if (Stems(folder, 0, 1).front() != stem) {
+            writer.CloseTraceFile();
+            continue;
+        }
+        EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_EXISTS), result);
+        EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
+        const std::string next = stem + '_' + std::to_string(CTraceWriter::StampedNameLimit + 1) + ".xml";
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(next.c_str()));
+        return;
+    }
+    FAIL() << "the clock outran every try";
+}
+
+TEST_F(TraceWriterTest, AFileThatCannotBeMadeIsTheResultAndAnOpenWriterRefusesToStartAgain) {
+    const struct {
+        std::string traceName;
+        const char* identifier;
+    } cases[] = {
+        {folder.File("missing\\trace.xml"), "QuorvelStrovi"},
+        {"", "missing\\QuorvelStrovi"},  // a failure other than a taken name ends the search
+    };
+    CurrentDirectory inFolder(folder.Path());
+    writer.RequestTrace();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        writer.SetTraceName(c.traceName);
+        EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), writer.StartTracing(c.identifier));
+        EXPECT_EQ(CTraceWriter::Closed, writer.GetState());
+    }
     coretest::StartTraceInto(writer, folder.File("first.xml"));
     EXPECT_EQ(E_UNEXPECTED, writer.StartTracing("QuorvelStrovi"));
     CloseRecord(writer);
@@ -226,10 +321,6 @@ protected:
         else
             ::RegDeleteValueA(m_key, "IviStandardRootDir");
         ::RegCloseKey(m_key);
-    }
-    static void MakeFile(const std::string& path) {
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ::CloseHandle(file);
     }
     std::string StyleSheetLine(const std::string& transform) {
         writer.SetTraceTransform(transform);
