@@ -1,7 +1,10 @@
 #include "BenchHarness.h"
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -60,4 +63,17 @@ BenchFigures MeasureBench(const BenchCase& bench, int rounds) {
             allocations[allocations.size() / 2]};
 }
 
-int BenchRounds(int argc, char** argv, int byDefault) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : byDefault; }
+int BenchRounds(int argc, char** argv, const char* usage, int maxArguments) {
+    if (argc - 1 > maxArguments) BenchUsage(usage);
+    if (argc < 2) return 15;
+    const char* const end = argv[1] + std::strlen(argv[1]);
+    int rounds = 0;
+    const auto [stop, error] = std::from_chars(argv[1], end, rounds);
+    if (error != std::errc() || stop != end || rounds < 1) BenchUsage(usage);
+    return rounds;
+}
+
+void BenchUsage(const char* usage) {
+    std::fputs(usage, stderr);
+    std::exit(1);
+}

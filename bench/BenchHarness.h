@@ -20,5 +20,9 @@ std::size_t BenchAllocationCount();
 
 BenchFigures MeasureBench(const BenchCase& bench, int rounds);
 
-// The rounds asked for on the command line (first argument), else the default.
-int BenchRounds(int argc, char** argv, int byDefault = 15);
+// The rounds asked for as the first argument, a whole number from 1, else 15. Another first
+// argument, or more than maxArguments arguments, ends the program through BenchUsage.
+int BenchRounds(int argc, char** argv, const char* usage, int maxArguments = 1);
+
+// Prints the usage text to stderr and ends the program with exit code 1.
+[[noreturn]] void BenchUsage(const char* usage);

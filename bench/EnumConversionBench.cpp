@@ -99,7 +99,9 @@ BenchCase HandReplyToValue(const HandTable& table, const std::string& name, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    const int rounds = BenchRounds(argc, argv,
+                                   "usage: enum_conversion_bench.exe [rounds]\n"
+                                   "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n");
     const struct {
         BenchCase bench;
         BenchCase baseline;

@@ -43,10 +43,20 @@ std::string Quoted(const char* format) {
     return text + "\"";
 }
 
-// A member body's call: a new command string each time.
+// The arguments as the label shows them, each number in its shortest form: ", 5, 2".
+template <class... A>
+std::string ArgumentText(A... args) {
+    std::string text;
+    char number[32];
+    ((text.append(", ").append(number, std::to_chars(number, number + sizeof number, args).ptr)), ...);
+    return text;
+}
+
+// A member body's call: a new command string each time. The label names the arguments too, as
+// one format is timed with several.
 template <class... A>
 BenchCase Command(const char* format, A... args) {
-    return {"FormatToString " + Quoted(format), [=] {
+    return {"FormatToString " + Quoted(format) + ArgumentText(args...), [=] {
                 std::string command;
                 if (FAILED(FormatToString(command, &formatter, format, args...))) std::abort();
                 keepResult = keepResult + command.size();
@@ -83,7 +93,7 @@ struct Comparison {
 void Compare(const Comparison& row, int rounds) {
     const BenchFigures ours = MeasureBench(row.ours, rounds);
     const BenchFigures hand = MeasureBench(row.hand, rounds);
-    std::printf("%-40s %9.0f ns %6.2f alloc | hand %9.0f ns x%5.2f (speed %4.2f)", row.ours.name.c_str(),
+    std::printf("%-56s %9.0f ns %6.2f alloc | hand %9.0f ns x%5.2f (speed %4.2f)", row.ours.name.c_str(),
                 ours.medianNs, ours.allocations, hand.medianNs, ours.medianNs / hand.medianNs,
                 hand.medianNs / ours.medianNs);
     if (row.printf.call) {
@@ -173,7 +183,9 @@ Comparison RealList(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    const int rounds = BenchRounds(argc, argv,
+                                   "usage: format_bench.exe [rounds]\n"
+                                   "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n");
     const std::vector<BenchCase> cases = {
         Command("VOLT %0.15lg,(@%d)", 5.0, 2),
         Command("VOLT %0.15lg,(@%d)", 12.345678901234, 4),

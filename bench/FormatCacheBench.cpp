@@ -113,7 +113,9 @@ void Report(const BenchCase& bench, const BenchFigures& figures, std::size_t for
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    const int rounds = BenchRounds(argc, argv,
+                                   "usage: format_cache_bench.exe [rounds]\n"
+                                   "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n");
     command.reserve(256);
     const std::vector<FormatGroup> groups = DriverCommandFormats();
     std::size_t commandFormats = 0;

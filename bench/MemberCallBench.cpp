@@ -54,7 +54,9 @@ void Print(const char* name, const BenchFigures& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    const int rounds = BenchRounds(argc, argv,
+                                   "usage: member_call_bench.exe [rounds]\n"
+                                   "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n");
     if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
     int exitCode = 0;
     {

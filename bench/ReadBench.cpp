@@ -231,12 +231,30 @@ bool SameElements(SAFEARRAY* ours, SAFEARRAY* expected, std::size_t count) {
     return same;
 }
 
-// One list format read into a new SAFEARRAY, against the baseline, at 1k to 1M elements.
+// The new-array cases: each list format at 1k to 1M elements.
+constexpr const char* NewArrayFormats[] = {"%,$Slf", "%,$Sf", "%,$Sd"};
+constexpr int NewArrayCounts[] = {1000, 10000, 100000, 1000000};
+
+std::string NewArrayCaseName(const char* format, int count) {
+    std::string name(1, '"');
+    return name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
+}
+
+// Whether the name asked for selects at least one new-array case.
+bool SelectsAnyCase() {
+    for (const char* format : NewArrayFormats) {
+        for (int count : NewArrayCounts) {
+            if (Selected(NewArrayCaseName(format, count))) return true;
+        }
+    }
+    return false;
+}
+
+// One list format read into a new SAFEARRAY, against the baseline.
 template <class T>
 void BenchNewArrayList(const char* format, std::string (*makeList)(int), int rounds) {
-    for (int count : {1000, 10000, 100000, 1000000}) {
-        std::string name(1, '"');
-        name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
+    for (int count : NewArrayCounts) {
+        const std::string name = NewArrayCaseName(format, count);
         if (!Selected(name)) continue;
         const std::string list = makeList(count);
         const std::string reply = list + "\n";
@@ -275,9 +293,9 @@ void BenchNewArrayList(const char* format, std::string (*makeList)(int), int rou
 }
 
 void BenchNewArrays(int rounds) {
-    BenchNewArrayList<double>("%,$Slf", RealList, rounds);
-    BenchNewArrayList<float>("%,$Sf", RealList, rounds);
-    BenchNewArrayList<std::int32_t>("%,$Sd", IntegerList, rounds);
+    BenchNewArrayList<double>(NewArrayFormats[0], RealList, rounds);
+    BenchNewArrayList<float>(NewArrayFormats[1], RealList, rounds);
+    BenchNewArrayList<std::int32_t>(NewArrayFormats[2], IntegerList, rounds);
 }
 
 void BenchBlocks(int rounds) {
@@ -311,8 +329,13 @@ void BenchBlocks(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    constexpr const char* usage =
+        "usage: read_bench.exe [rounds [name]]\n"
+        "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n"
+        "  name: runs only the new-array cases whose name holds it, such as \"new array\" or \"%,$Sd\"\n";
+    const int rounds = BenchRounds(argc, argv, usage, 2);
     if (argc > 2) caseFilter = argv[2];
+    if (!SelectsAnyCase()) BenchUsage(usage);
     std::printf("%d rounds per case; medians; ratio = baseline time / formatted read time\n", rounds);
     BenchNumbers(rounds);
     BenchNewArrays(rounds);

@@ -59,7 +59,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = BenchRounds(argc, argv);
+    const int rounds = BenchRounds(argc, argv,
+                                   "usage: transport_bench.exe [rounds]\n"
+                                   "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n");
     if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
     WSADATA winsock;
     if (::WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return 1;
