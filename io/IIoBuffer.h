@@ -50,10 +50,10 @@ public:
         return E_NOTIMPL;
     }
     // Reads on from the device while the message goes on, behind the bytes still held, so that
-    // PeekBuffered then shows them followed by what arrived (a number cut by the end of the storage
-    // comes whole into view); where nothing marks the message's end, only the next byte is asked
-    // for. S_FALSE when nothing was read: the message ended, or the held bytes leave no room.
-    // Sources without it answer E_NOTIMPL.
+    // PeekBuffered then shows them followed by what arrived: a number cut by the end of the storage
+    // comes whole into view, or, where nothing marks the message's end, one more byte of it. S_FALSE
+    // when nothing was read: the message ended, or the held bytes leave no room. Sources without it
+    // answer E_NOTIMPL.
     virtual HRESULT ReadOnBehindHeld() { return E_NOTIMPL; }
 
     // Characters of a format's literal text, as count calls of WriteChar with flush false write

@@ -169,11 +169,15 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
         hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     }
     if (pActual) *pActual = delivered;
-    if (SUCCEEDED(hr) && !deviceOvercount && flush) hr = FlushRead();
 
+    // Switched on again before the flush, so that the flush ends where the reply ends.
     if (termCharEnabled) {
         HRESULT hrRestore = m_lowLevelIo->SetTerminationCharacterEnabled(true);
         if (SUCCEEDED(hr)) hr = hrRestore;
+    }
+    if (SUCCEEDED(hr) && !deviceOvercount && flush) {
+        const HRESULT flushed = FlushRead();
+        if (FAILED(flushed) || !termCharEnabled) hr = flushed;
     }
     if (deviceOvercount) return ReportReadCopyFailure();
     return hr;
@@ -399,10 +403,11 @@ HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
     return S_OK;
 }
 
-// A device that cannot say is taken to mark it, as most message-based instruments do.
+// A device that cannot say is taken to mark nothing: asking only for the bytes wanted never waits
+// for bytes that were not sent.
 bool CInstrBuffer::DeviceMarksMessageEnd() {
-    bool marked = true;
-    return FAILED(m_lowLevelIo->GetMessageEndMarked(&marked)) || marked;
+    bool marked = false;
+    return SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&marked)) && marked;
 }
 
 // Binary data may hold the termination character; it must not end a device read.
@@ -458,8 +463,9 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
 }
 
 // The held bytes move to the front of the storage behind the last byte handed out, which stays so
-// that it can still be pushed back, and one device read fills the room behind them. A failure
-// leaves the held bytes as they were, only moved.
+// that it can still be pushed back, and one device read fills the room behind them (or brings the
+// one byte wanted next, where nothing marks the message's end). A failure leaves the held bytes as
+// they were, only moved.
 HRESULT CInstrBuffer::ReadOnBehindHeld() {
     bool overcount = false;
     // The reader wants one more character; where nothing would end a larger read early, only that.

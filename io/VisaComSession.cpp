@@ -94,7 +94,7 @@ HRESULT CVisaComSession::Initialize(const std::string& resourceName, IInstrError
 }
 
 HRESULT CVisaComSession::Close() {
-    CIoSession::Close();
+    CVisaSession::Close();
     return CloseVisaComSession();
 }
 

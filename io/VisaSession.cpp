@@ -21,6 +21,11 @@ HRESULT CVisaSession::GetMessageEndMarked(bool* marked) {
     return GetTerminationCharacterEnabled(marked);
 }
 
+HRESULT CVisaSession::Close() {
+    m_socket = false;
+    return CIoSession::Close();
+}
+
 HRESULT CVisaSession::OnOpen() {
     m_socket = false;
     int interfaceType = VisaInterfaceOther;

@@ -15,6 +15,8 @@ class CVisaSession : public virtual CIoSession,
 public:
     // A socket has no END: only the termination character, while enabled, ends a read early.
     HRESULT GetMessageEndMarked(bool* marked) override;
+    // Forgets the kind of resource with the buffers.
+    HRESULT Close() override;
 
 protected:
     // Serial and socket resources end messages with a line feed: it becomes the termination

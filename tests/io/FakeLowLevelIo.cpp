@@ -29,6 +29,7 @@ HRESULT CFakeLowLevelIo::GetSendEndEnabled(bool* pEnabled) {
 }
 
 HRESULT CFakeLowLevelIo::GetMessageEndMarked(bool* pMarked) {
+    if (FAILED(messageEndFailure)) return messageEndFailure;
     *pMarked = endMarked || terminationCharacterEnabled;
     return S_OK;
 }

@@ -48,6 +48,7 @@ public:
     HRESULT writeFailure = S_OK;
     HRESULT setSendEndFailure = S_OK;
     HRESULT setTermCharFailure = S_OK;
+    HRESULT messageEndFailure = S_OK;
 
     HRESULT SetTerminationCharacterEnabled(bool enabled) override;
     HRESULT GetTerminationCharacterEnabled(bool* pEnabled) override;

@@ -328,6 +328,45 @@ TEST_F(SocketBufferTest, ReadOnBehindHeldBytesAsksForOneByte) {
     EXPECT_EQ(text, "5A");
 }
 
+// A device that cannot say whether anything marks the end is read as one where nothing does.
+TEST_F(InstrBufferTest, DeviceThatCannotSayIsAskedOnlyForWhatAReadLacks) {
+    device.messageEndFailure = E_FAIL;
+    device.QueuePart("1.5");
+    device.QueueReply("\n");
+    std::string text;
+    EXPECT_EQ(ReadText(3, text), S_IO_CONTINUE);
+    EXPECT_EQ(text, "1.5");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Read 3"}));
+}
+
+// The counts a device claims are checked against what it was asked for, the smaller reads too.
+TEST_F(SocketBufferTest, DeviceClaimingMoreThanTheSmallerReadAskedForIsRefused) {
+    device.QueueOvercount("ABCDEFGHIJ", 20);
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), OutOfMemoryCode);
+    EXPECT_EQ(text, "");
+    MakeBuffer(8, 4096);
+    device.QueuePart("12");
+    device.QueueOvercount("3", 2);
+    ASSERT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    EXPECT_EQ(buffer->ReadOnBehindHeld(), OutOfMemoryCode);
+    EXPECT_EQ(reporter.Reports().size(), 2u);
+}
+
+// A raw read with flush switches the termination character on again first: the flush then drops
+// the rest of the reply up to its line feed instead of leaving it to answer the next query.
+TEST_F(SocketBufferTest, RawReadWithFlushDropsTheRestOfTheReplyUpToItsLineFeed) {
+    device.terminationCharacterEnabled = true;
+    device.QueuePart("ABCDEF\n");
+    char bytes[2] = {};
+    long actual = 0;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 2, &actual, true), S_OK);
+    EXPECT_EQ(std::string(bytes, 2), "AB");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 2", "SetTermChar 1",
+                                                        "ReadString 1000"}));
+    EXPECT_EQ(device.PendingReplies(), 0u);
+}
+
 // With the termination character on, a socket marks the end: the read that takes the last data
 // byte still reads on, finds the line feed and reports the end of the message.
 TEST_F(SocketBufferTest, TerminationCharacterOnStillFindsTheEndBehindTheLastByte) {
