@@ -101,19 +101,14 @@ HRESULT CFakeLowLevelIo::TakeReply(long count, std::string& bytes, long& claimed
             stoppedAtTermChar = true;
         }
     }
-    if (!endMarked && !stoppedAtTermChar) {
-        if (length < static_cast<std::size_t>(count)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
-        bytes = reply.bytes.substr(0, length);
-        reply.bytes.erase(0, length);
-        claimed = reply.claimedCount;
-        if (reply.bytes.empty()) m_replies.pop_front();
-        return S_IO_CONTINUE;
-    }
+    // Without END only the count ends a read the line feed did not: one that asks for more waits.
+    const bool endsAtCount = !endMarked && !stoppedAtTermChar;
+    if (endsAtCount && length < static_cast<std::size_t>(count)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     bytes = reply.bytes.substr(0, length);
     reply.bytes.erase(0, length);
     claimed = reply.claimedCount;
     if (reply.bytes.empty()) {
-        HRESULT status = stoppedAtTermChar ? S_OK : reply.status;
+        HRESULT status = stoppedAtTermChar ? S_OK : endsAtCount ? S_IO_CONTINUE : reply.status;
         m_replies.pop_front();
         return status;
     }
