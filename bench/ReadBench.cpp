@@ -47,6 +47,10 @@ public:
         *enabled = false;
         return S_OK;
     }
+    HRESULT GetTerminationCharacter(char* character) override {
+        *character = '\n';
+        return S_OK;
+    }
     HRESULT SetSendEndEnabled(bool) override { return S_OK; }
     HRESULT GetSendEndEnabled(bool* enabled) override {
         *enabled = true;

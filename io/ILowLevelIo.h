@@ -10,6 +10,8 @@ class ILowLevelIo {
 public:
     virtual HRESULT SetTerminationCharacterEnabled(bool enabled) = 0;
     virtual HRESULT GetTerminationCharacterEnabled(bool* enabled) = 0;
+    // The byte that ends a device read while the termination character is enabled.
+    virtual HRESULT GetTerminationCharacter(char* character) = 0;
     virtual HRESULT SetSendEndEnabled(bool enabled) = 0;
     virtual HRESULT GetSendEndEnabled(bool* enabled) = 0;
     // Whether a device read can end where the instrument's message ends (at END, or at the

@@ -161,6 +161,7 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
             if (fromDevice < 0 || fromDevice > wanted) {
                 deviceOvercount = true;
             } else {
+                NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
                 delivered += fromDevice;
                 m_messageEnded = hr != S_IO_CONTINUE;
             }
@@ -170,17 +171,26 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     }
     if (pActual) *pActual = delivered;
 
-    // Switched on again before the flush, so that the flush ends where the reply ends.
-    if (termCharEnabled) {
-        HRESULT hrRestore = m_lowLevelIo->SetTerminationCharacterEnabled(true);
-        if (SUCCEEDED(hr)) hr = hrRestore;
-    }
-    if (SUCCEEDED(hr) && !deviceOvercount && flush) {
-        const HRESULT flushed = FlushRead();
-        if (FAILED(flushed) || !termCharEnabled) hr = flushed;
-    }
+    // Where END marks a message's end, the flush runs with the character still off, so that no line
+    // feed inside the data stops it. Where only the character can mark it (a socket), the character
+    // is switched on first, so that the flush ends where the reply ends.
+    HRESULT firstFailure = hr;
+    const auto step = [&firstFailure](HRESULT result) {
+        if (SUCCEEDED(firstFailure)) firstFailure = result;
+        return result;
+    };
+    const bool flushNow = flush && SUCCEEDED(hr) && !deviceOvercount;
+    const bool flushBeforeRestore = flushNow && (!termCharEnabled || DeviceMarksMessageEnd());
+    HRESULT flushed = S_OK;
+    if (flushBeforeRestore) flushed = step(FlushRead());
+    HRESULT restored = S_OK;
+    if (termCharEnabled) restored = step(m_lowLevelIo->SetTerminationCharacterEnabled(true));
+    if (flushNow && !flushBeforeRestore) flushed = step(FlushRead());
     if (deviceOvercount) return ReportReadCopyFailure();
-    return hr;
+    if (FAILED(firstFailure)) return firstFailure;
+    // Switching the character on again decides the result, so a continue code is not passed on.
+    if (termCharEnabled) return restored;
+    return flushNow ? flushed : hr;
 }
 
 HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
@@ -207,6 +217,8 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
         }
         delivered += fromDevice;
         m_messageEnded = hr != S_IO_CONTINUE;
+        // A payload ends where its header says, not where the reply does, whatever its last byte.
+        m_unmarkedReplyEndTaken = false;
         if (fromDevice == 0) break;
     }
     if (pActual) *pActual = delivered;
@@ -266,10 +278,11 @@ HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool f
 }
 
 // Where nothing marks the message's end, its rest cannot be told from the next reply: only what is
-// held is dropped, and the device is not waited on.
+// held is dropped, and the device is not waited on. Nor is it where a read took the reply's end
+// while nothing marked it: the end marked now would be the next reply's.
 HRESULT CInstrBuffer::FlushRead() {
     HRESULT hr = S_OK;
-    if (!m_messageEnded && DeviceMarksMessageEnd()) {
+    if (!m_messageEnded && !m_unmarkedReplyEndTaken && DeviceMarksMessageEnd()) {
         do {
             atl::CComBSTR discarded;
             hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
@@ -280,6 +293,7 @@ HRESULT CInstrBuffer::FlushRead() {
     m_readPosition = 0;
     m_passedTerminator = 0;
     m_messageEnded = true;
+    m_unmarkedReplyEndTaken = false;
     return hr;
 }
 
@@ -410,6 +424,17 @@ bool CInstrBuffer::DeviceMarksMessageEnd() {
     return SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&marked)) && marked;
 }
 
+// With the termination character on, a device read would have ended on it: where nothing marked the
+// end, a read whose last byte is the character took what would be the whole rest of the reply. A
+// read that delivered nothing leaves the device where it was.
+void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr) {
+    if (count == 0) return;
+    char termChar = 0;
+    m_unmarkedReplyEndTaken = hr == S_IO_CONTINUE && !DeviceMarksMessageEnd() &&
+                              SUCCEEDED(m_lowLevelIo->GetTerminationCharacter(&termChar)) &&
+                              received[count - 1] == termChar;
+}
+
 // Binary data may hold the termination character; it must not end a device read.
 HRESULT CInstrBuffer::SwitchTerminationCharacterOff(bool& wasEnabled) {
     wasEnabled = false;
@@ -447,6 +472,7 @@ HRESULT CInstrBuffer::FillReadBuffer(long wanted) {
     HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), asked, &received, KeepTimeout);
     if (FAILED(hr)) return hr;
     if (received < 0 || received > asked) return ReportReadCopyFailure();
+    NoteUnmarkedReplyEnd(m_readStorage.get(), received, hr);
     HoldDeviceRead(0, received, hr);
     return hr;
 }
@@ -488,6 +514,7 @@ HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount) {
         overcount = true;
         return E_FAIL;
     }
+    NoteUnmarkedReplyEnd(storage + kept + m_readCount, received, hr);
     HoldDeviceRead(kept, m_readCount + received, hr);
     ConsumeEndedReadTerminator();
     return received > 0 || m_messageEnded ? S_OK : S_FALSE;
@@ -567,6 +594,7 @@ HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
     m_readPosition = 0;
     m_passedTerminator = 0;
     m_messageEnded = true;
+    m_unmarkedReplyEndTaken = false;
     m_readStorage = AllocateZeroed(size, ReadAheadRoom);
     if (!m_readStorage) {
         return m_errorReporter->ReportOutOfMemory(

@@ -66,6 +66,9 @@ private:
     bool DeviceMarksMessageEnd();
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
+    // Notes whether a device read of count bytes that did not end the message took a reply's end
+    // unseen.
+    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr);
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
     // bytes than it had room for: overcount tells, and nothing of that read is held.
     HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount);
@@ -95,6 +98,9 @@ private:
     // Terminator bytes passed over behind the last byte handed out; a push-back steps over them.
     long m_passedTerminator = 0;
     bool m_messageEnded = true;
+    // The last device read of an open message stopped on the termination character while nothing
+    // marked a message's end: the reply ended there unseen, and nothing of it is left at the device.
+    bool m_unmarkedReplyEndTaken = false;
     std::string m_writeTerminator;
     std::string m_readTerminator;
     bool m_instrumentBigEndian = true;

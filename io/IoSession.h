@@ -41,6 +41,7 @@ public:
     // One operation for both interfaces that declare it.
     HRESULT SetTerminationCharacterEnabled(bool enabled) override = 0;
     HRESULT GetTerminationCharacterEnabled(bool* enabled) override = 0;
+    HRESULT GetTerminationCharacter(char* character) override = 0;
     HRESULT SetBufferSize(int which, long size) override;
     HRESULT GetReadBufferSize(long* size) override;
     HRESULT GetWriteBufferSize(long* size) override;

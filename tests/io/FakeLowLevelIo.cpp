@@ -15,6 +15,11 @@ HRESULT CFakeLowLevelIo::GetTerminationCharacterEnabled(bool* pEnabled) {
     return S_OK;
 }
 
+HRESULT CFakeLowLevelIo::GetTerminationCharacter(char* pCharacter) {
+    *pCharacter = '\n';
+    return S_OK;
+}
+
 HRESULT CFakeLowLevelIo::SetSendEndEnabled(bool enabled) {
     m_calls.push_back(enabled ? "SetSendEnd 1" : "SetSendEnd 0");
     if (FAILED(setSendEndFailure)) return setSendEndFailure;

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted message device for buffer tests. Replies are queued whole; a device read takes up to
-// the count asked for from the front reply and, while the termination character is enabled,
-// stops behind a line feed. It answers S_OK when the reply or a line feed ended the read, the
+// the count asked for from the front reply and, while the termination character (a line feed) is
+// enabled, stops behind it. It answers S_OK when the reply or a line feed ended the read, the
 // continue code when the count did, and a queued failure as it is. Every write is recorded with
 // the END setting in force. With nothing queued a read times out.
 //
@@ -52,6 +52,8 @@ public:
 
     HRESULT SetTerminationCharacterEnabled(bool enabled) override;
     HRESULT GetTerminationCharacterEnabled(bool* pEnabled) override;
+    // Not recorded among the calls, as the buffer asks it only to tell where a reply ended.
+    HRESULT GetTerminationCharacter(char* pCharacter) override;
     HRESULT SetSendEndEnabled(bool enabled) override;
     HRESULT GetSendEndEnabled(bool* pEnabled) override;
     // Not recorded among the calls: the buffer asks it as it likes.

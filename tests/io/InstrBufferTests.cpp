@@ -367,6 +367,74 @@ TEST_F(SocketBufferTest, RawReadWithFlushDropsTheRestOfTheReplyUpToItsLineFeed) 
     EXPECT_EQ(device.PendingReplies(), 0u);
 }
 
+// The termination character switched on again after counted reads with it off: a flush waits at
+// the device only for the rest of a reply still there. After a read that took the reply's line
+// feed nothing of it is left, and the line feed the device would now wait for is the next reply's.
+struct SwitchedOnFlushCase {
+    const char* name;
+    std::vector<long> reads;
+    std::vector<std::string> flushCalls;
+    friend void PrintTo(const SwitchedOnFlushCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwitchedOnFlushTest : public SocketBufferTest, public ::testing::WithParamInterface<SwitchedOnFlushCase> {};
+
+TEST_P(SwitchedOnFlushTest, DropsOnlyTheRestOfTheReplyStillAtTheDevice) {
+    const SwitchedOnFlushCase& c = GetParam();
+    device.QueuePart("1.5\n");
+    device.QueuePart("2.5\n");
+    std::string text;
+    for (long count : c.reads) ASSERT_EQ(ReadText(count, text), S_IO_CONTINUE);
+    device.terminationCharacterEnabled = true;
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_EQ(device.Calls(), c.flushCalls);
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "2.5");
+    EXPECT_EQ(device.PendingReplies(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SwitchedOnFlushTest,
+    ::testing::Values(SwitchedOnFlushCase{"WholeReply", {4}, {}},
+                      SwitchedOnFlushCase{"WholeReplyByteByByte", {1, 1, 1, 1}, {}},
+                      SwitchedOnFlushCase{"PartOfTheReply", {2}, {"ReadString 1000"}},
+                      SwitchedOnFlushCase{"AllButTheLineFeed", {3}, {"ReadString 1000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A raw read with flush where END marks the end flushes before it switches the termination
+// character on again: a line feed inside the binary data must not end the flush.
+TEST_F(InstrBufferTest, RawReadWithFlushDropsTheWholeMessageUpToItsEnd) {
+    device.QueueReply(std::string("AB\n\x01\x02\n", 6));
+    device.QueueReply("1.5\n");
+    char bytes[2] = {};
+    long actual = 0;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 2, &actual, true), S_OK);
+    EXPECT_EQ(std::string(bytes, 2), "AB");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 2",
+                                                        "ReadString 1000", "SetTermChar 1"}));
+    EXPECT_TRUE(device.terminationCharacterEnabled);
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "1.5");
+}
+
+// A raw read that took a socket reply whole, its line feed last, leaves nothing for the flush to
+// wait for.
+TEST_F(SocketBufferTest, RawReadWithFlushOfTheWholeReplyLeavesTheDeviceAlone) {
+    device.terminationCharacterEnabled = true;
+    device.QueuePart("ABCDEFGH\n");
+    device.QueuePart("1.5\n");
+    char bytes[9] = {};
+    long actual = 0;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 9, &actual, true), S_OK);
+    EXPECT_EQ(std::string(bytes, 9), "ABCDEFGH\n");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 9", "SetTermChar 1"}));
+    std::string text;
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "1.5");
+}
+
 // With the termination character on, a socket marks the end: the read that takes the last data
 // byte still reads on, finds the line feed and reports the end of the message.
 TEST_F(SocketBufferTest, TerminationCharacterOnStillFindsTheEndBehindTheLastByte) {

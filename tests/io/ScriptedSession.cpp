@@ -16,7 +16,7 @@ HRESULT CScriptedSession::GetTimeout(long* milliseconds) {
 }
 
 HRESULT CScriptedSession::SetTerminationCharacter(char) { return E_NOTIMPL; }
-HRESULT CScriptedSession::GetTerminationCharacter(char*) { return E_NOTIMPL; }
+HRESULT CScriptedSession::GetTerminationCharacter(char* character) { return device.GetTerminationCharacter(character); }
 
 HRESULT CScriptedSession::SetTerminationCharacterEnabled(bool enabled) {
     return device.SetTerminationCharacterEnabled(enabled);
