@@ -99,8 +99,11 @@ HRESULT CInstrBuffer::Read(BYTE* pBuf, long count, long* pActual, bool flush) {
 HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
+    SettleUnmarkedReplyEnd();
     HRESULT hr = S_OK;
-    if (count >= 1 && m_readAvailable == 0) hr = FillReadBuffer(count);
+    // A message whose data was all taken while its terminator stayed held (a raw read stops short of
+    // it) ends here: the device has nothing more of it.
+    if (count >= 1 && m_readAvailable == 0 && !ConsumeEndedReadTerminator()) hr = FillReadBuffer(count);
     long delivered = 0;
     while (SUCCEEDED(hr)) {
         delivered += TakeFromReadBuffer(pBuf + delivered, count - delivered);
@@ -144,6 +147,7 @@ HRESULT CInstrBuffer::UnreadChar() {
 HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
+    SettleUnmarkedReplyEnd();
     bool termCharEnabled = false;
     HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
     if (FAILED(hr)) return hr;
@@ -154,18 +158,7 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     long delivered = CopyFromReadBuffer(destination, count);
     bool deviceOvercount = false;
     if (delivered < count && !heldMessageEnd) {
-        long wanted = count - delivered;
-        long fromDevice = 0;
-        hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
-        if (SUCCEEDED(hr)) {
-            if (fromDevice < 0 || fromDevice > wanted) {
-                deviceOvercount = true;
-            } else {
-                NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
-                delivered += fromDevice;
-                m_messageEnded = hr != S_IO_CONTINUE;
-            }
-        }
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount);
     } else {
         hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     }
@@ -196,6 +189,7 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
 HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
+    SettleUnmarkedReplyEnd();
     bool termCharEnabled = false;
     HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
     if (FAILED(hr)) return hr;
@@ -205,21 +199,10 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
     long delivered = CopyFromReadBuffer(destination, count);
     hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     bool deviceOvercount = false;
-    // With the termination character off a device read ends only at its count, at END or in failure.
-    while (delivered < count && hr == S_IO_CONTINUE) {
-        const long wanted = count - delivered;
-        long fromDevice = 0;
-        hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
-        if (FAILED(hr)) break;
-        if (fromDevice < 0 || fromDevice > wanted) {
-            deviceOvercount = true;
-            break;
-        }
-        delivered += fromDevice;
-        m_messageEnded = hr != S_IO_CONTINUE;
+    if (delivered < count && hr == S_IO_CONTINUE) {
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount);
         // A payload ends where its header says, not where the reply does, whatever its last byte.
         m_unmarkedReplyEndTaken = false;
-        if (fromDevice == 0) break;
     }
     if (pActual) *pActual = delivered;
 
@@ -228,6 +211,28 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
         if (SUCCEEDED(hr) && FAILED(hrRestore)) hr = hrRestore;
     }
     if (deviceOvercount) return ReportReadCopyFailure();
+    return hr;
+}
+
+// Reads on from the device behind the delivered bytes until count bytes came, the message ended, a
+// read brought nothing or failed, however the device's reads divide the message. With the
+// termination character off a device read ends only at its count, at END or in failure.
+HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount) {
+    HRESULT hr = S_IO_CONTINUE;
+    while (delivered < count && hr == S_IO_CONTINUE) {
+        const long wanted = count - delivered;
+        long fromDevice = 0;
+        hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
+        if (FAILED(hr)) break;
+        if (fromDevice < 0 || fromDevice > wanted) {
+            overcount = true;
+            break;
+        }
+        NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
+        delivered += fromDevice;
+        m_messageEnded = hr != S_IO_CONTINUE;
+        if (fromDevice == 0) break;
+    }
     return hr;
 }
 
@@ -278,11 +283,11 @@ HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool f
 }
 
 // Where nothing marks the message's end, its rest cannot be told from the next reply: only what is
-// held is dropped, and the device is not waited on. Nor is it where a read took the reply's end
-// while nothing marked it: the end marked now would be the next reply's.
+// held is dropped, and the device is not waited on.
 HRESULT CInstrBuffer::FlushRead() {
+    SettleUnmarkedReplyEnd();
     HRESULT hr = S_OK;
-    if (!m_messageEnded && !m_unmarkedReplyEndTaken && DeviceMarksMessageEnd()) {
+    if (!m_messageEnded && DeviceMarksMessageEnd()) {
         do {
             atl::CComBSTR discarded;
             hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
@@ -385,6 +390,7 @@ void CInstrBuffer::SetInstrumentBigEndian(bool bigEndian) {
 
 HRESULT CInstrBuffer::PeekBuffered(const char** data, long* count, bool* endsMessage) {
     if (!data || !count || !endsMessage) return E_POINTER;
+    SettleUnmarkedReplyEnd();
     *data = m_readStorage ? m_readStorage.get() + m_readPosition : nullptr;
     *count = m_readStorage ? m_readAvailable : 0;
     *endsMessage = m_messageEnded;
@@ -433,6 +439,15 @@ void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESUL
     m_unmarkedReplyEndTaken = hr == S_IO_CONTINUE && !DeviceMarksMessageEnd() &&
                               SUCCEEDED(m_lowLevelIo->GetTerminationCharacter(&termChar)) &&
                               received[count - 1] == termChar;
+}
+
+// Once something marks a message's end, a reply's end taken while nothing did ends the message: the
+// device has nothing more of that reply, and waiting there would wait for the next one. The bytes
+// held were received as data and stay so.
+void CInstrBuffer::SettleUnmarkedReplyEnd() {
+    if (!m_unmarkedReplyEndTaken || m_messageEnded || !DeviceMarksMessageEnd()) return;
+    m_messageEnded = true;
+    m_unmarkedReplyEndTaken = false;
 }
 
 // Binary data may hold the termination character; it must not end a device read.
@@ -493,6 +508,7 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
 // one byte wanted next, where nothing marks the message's end). A failure leaves the held bytes as
 // they were, only moved.
 HRESULT CInstrBuffer::ReadOnBehindHeld() {
+    SettleUnmarkedReplyEnd();
     bool overcount = false;
     // The reader wants one more character; where nothing would end a larger read early, only that.
     const HRESULT hr = ReadBehindHeldBytes(DeviceMarksMessageEnd() ? m_readCapacity : 1, overcount);
@@ -534,14 +550,16 @@ long CInstrBuffer::TakeFromReadBuffer(char* destination, long wanted) {
     return taken;
 }
 
-void CInstrBuffer::ConsumeEndedReadTerminator() {
+bool CInstrBuffer::ConsumeEndedReadTerminator() {
     long length = static_cast<long>(m_readTerminator.size());
     if (m_messageEnded && m_readAvailable == 0 && length > 0 && m_readCount == length &&
         std::memcmp(m_readStorage.get() + m_readPosition, m_readTerminator.data(), m_readTerminator.size()) == 0) {
         m_readPosition += length;
         m_readCount = 0;
         m_passedTerminator = length;
+        return true;
     }
+    return false;
 }
 
 // Raw reads take the held-back terminator bytes as data.

@@ -69,13 +69,16 @@ private:
     // Notes whether a device read of count bytes that did not end the message took a reply's end
     // unseen.
     void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr);
+    void SettleUnmarkedReplyEnd();
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
     // bytes than it had room for: overcount tells, and nothing of that read is held.
     HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount);
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
+    HRESULT ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);
-    void ConsumeEndedReadTerminator();
+    // Whether a held-back terminator was passed.
+    bool ConsumeEndedReadTerminator();
     long CopyFromReadBuffer(char* destination, long wanted);
     HRESULT CopyToWriteBuffer(const char* source, long count, long* pWritten, bool flush);
     HRESULT AllocateReadBuffer(long size);
@@ -100,6 +103,7 @@ private:
     bool m_messageEnded = true;
     // The last device read of an open message stopped on the termination character while nothing
     // marked a message's end: the reply ended there unseen, and nothing of it is left at the device.
+    // The message counts as ended from the first operation that finds its end marked.
     bool m_unmarkedReplyEndTaken = false;
     std::string m_writeTerminator;
     std::string m_readTerminator;

@@ -435,6 +435,50 @@ TEST_F(SocketBufferTest, RawReadWithFlushOfTheWholeReplyLeavesTheDeviceAlone) {
     EXPECT_EQ(text, "1.5");
 }
 
+// A line feed taken while nothing marked the end, pushed back and still held, ends the message
+// once the termination character is on again: a read takes it and does not wait for more.
+TEST_F(SocketBufferTest, HeldLineFeedTakenUnmarkedEndsTheMessageOnceTheEndIsMarked) {
+    device.QueuePart("1.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(4, text), S_IO_CONTINUE);
+    ASSERT_EQ(buffer->UnreadChar(), S_OK);
+    device.terminationCharacterEnabled = true;
+    device.ClearCalls();
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "\n");
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+// A raw read takes up to its count of the message however the device's reads divide it.
+TEST_F(InstrBufferTest, RawReadGathersTheMessageAcrossDeviceReads) {
+    device.QueuePart("1");
+    device.QueuePart(".");
+    device.QueuePart("5");
+    device.QueueReply("\n");
+    char bytes[6] = {};
+    long actual = 0;
+    EXPECT_EQ(buffer->ReadRaw(bytes, 6, &actual, false), S_OK);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(actual)), "1.5\n");
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTermChar", "SetTermChar 0", "Read 6", "Read 5", "Read 4",
+                                                        "Read 3", "SetTermChar 1"}));
+}
+
+// A raw read that took the last data bytes of an ended message leaves its terminator held; a read
+// after it ends there instead of waiting at the device for the next reply.
+TEST_F(InstrBufferTest, ReadAfterARawReadOfTheLastDataBytesEndsAtTheHeldTerminator) {
+    device.QueueReply("1.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    char bytes[2] = {};
+    long actual = 0;
+    ASSERT_EQ(buffer->ReadRaw(bytes, 2, &actual, false), S_OK);
+    ASSERT_EQ(std::string(bytes, 2), ".5");
+    device.ClearCalls();
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(device.Calls().empty());
+}
+
 // With the termination character on, a socket marks the end: the read that takes the last data
 // byte still reads on, finds the line feed and reports the end of the message.
 TEST_F(SocketBufferTest, TerminationCharacterOnStillFindsTheEndBehindTheLastByte) {

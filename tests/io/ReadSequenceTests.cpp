@@ -1,0 +1,440 @@
+// Seeded random walks of read operations over the instrument buffer, on a device whose messages end
+// with END and on a socket, where only an enabled termination character marks where a reply ends.
+// The termination character is switched on and off between any two operations. A small model of
+// the reply tells, before each operation, how far the caller has taken the reply and so whether
+// the operation may wait at the device: only one that asks for bytes beyond the reply may, since
+// nobody sends them. Every operation's bytes must be the reply's next bytes, and when the next
+// query's reply comes, no byte of the old one may answer it, except where a flush met a socket
+// with the termination character off: there nothing tells the rest of a reply from the next one,
+// so the rest stays at the instrument. On the END device every walk runs with each reply delivered
+// whole, a byte per device read and with its line feed apart, and must give the same results.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "ComBSTR.h"
+#include "FakeErrorReporter.h"
+#include "formattedio/FormatArguments.h"
+#include "formattedio/FormattedRead.h"
+#include "io/InstrBuffer.h"
+
+namespace {
+
+constexpr HRESULT TimedOut = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+
+enum class DeviceKind { End, Socket };
+enum class Delivery { Whole, BytePerRead, LineFeedApart };
+
+const char* Name(DeviceKind kind) { return kind == DeviceKind::End ? "END device" : "socket"; }
+const char* Name(Delivery delivery) {
+    switch (delivery) {
+    case Delivery::Whole: return "whole";
+    case Delivery::BytePerRead: return "a byte per read";
+    case Delivery::LineFeedApart: return "line feed apart";
+    }
+    return "";
+}
+
+// The instrument's output as one stream of bytes. On the END device a device read stops at END (the
+// last byte of a reply), at the end of a delivered piece, at an enabled termination character or
+// at its count. A socket read gathers pieces until its count or an enabled termination character:
+// a read that asks for more than is there waits, and counts as a wait here, failing with the
+// timeout and taking nothing.
+class CStreamDevice : public ILowLevelIo {
+public:
+    CStreamDevice(DeviceKind kind, Delivery delivery) : m_kind(kind), m_delivery(delivery) {}
+
+    void Send(const std::string& reply) {
+        for (std::size_t i = 0; i < reply.size(); ++i) {
+            const bool last = i + 1 == reply.size();
+            const bool pieceEnd = last || m_delivery == Delivery::BytePerRead ||
+                                  (m_delivery == Delivery::LineFeedApart && i + 2 == reply.size());
+            m_stream.push_back({reply[i], pieceEnd, last});
+        }
+    }
+    std::size_t Pending() const { return m_stream.size(); }
+    int Waits() const { return m_waits; }
+
+    bool terminationCharacterEnabled = true;
+
+    HRESULT SetTerminationCharacterEnabled(bool enabled) override {
+        terminationCharacterEnabled = enabled;
+        return S_OK;
+    }
+    HRESULT GetTerminationCharacterEnabled(bool* enabled) override {
+        *enabled = terminationCharacterEnabled;
+        return S_OK;
+    }
+    HRESULT GetTerminationCharacter(char* character) override {
+        *character = '\n';
+        return S_OK;
+    }
+    HRESULT SetSendEndEnabled(bool) override { return S_OK; }
+    HRESULT GetSendEndEnabled(bool* enabled) override {
+        *enabled = true;
+        return S_OK;
+    }
+    HRESULT GetMessageEndMarked(bool* marked) override {
+        *marked = m_kind == DeviceKind::End || terminationCharacterEnabled;
+        return S_OK;
+    }
+
+    HRESULT LowLevelReadNoPoll(void* buffer, long count, long* actual, long) override {
+        std::string bytes;
+        const HRESULT hr = Take(count, bytes);
+        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(buffer));
+        if (actual) *actual = static_cast<long>(bytes.size());
+        return hr;
+    }
+    HRESULT LowLevelReadStringNoPoll(BSTR* text, long count, long) override {
+        std::string bytes;
+        const HRESULT hr = Take(count, bytes);
+        const std::wstring wide(bytes.begin(), bytes.end());
+        *text = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+        return hr;
+    }
+
+    HRESULT LowLevelRead(SAFEARRAY**, long, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelRead(void*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelReadNoPoll(SAFEARRAY**, long, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelReadString(BSTR*, long, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelReadString(std::string&, long, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelReadStringNoPoll(std::string&, long, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWrite(SAFEARRAY*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWrite(const void*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteNoPoll(SAFEARRAY*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteNoPoll(const void*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteString(BSTR, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteString(const std::string&, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteStringNoPoll(BSTR, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteStringNoPoll(const std::string&, long*, long) override { return E_NOTIMPL; }
+
+private:
+    struct Byte {
+        char value;
+        bool pieceEnd;
+        bool end;
+    };
+
+    HRESULT Wait() {
+        ++m_waits;
+        return TimedOut;
+    }
+
+    HRESULT Take(long count, std::string& bytes) {
+        if (count < 1) return S_IO_CONTINUE;
+        if (m_kind == DeviceKind::Socket) {
+            std::size_t length = 0;
+            bool atTermChar = false;
+            while (length < m_stream.size() && length < static_cast<std::size_t>(count) && !atTermChar) {
+                atTermChar = terminationCharacterEnabled && m_stream[length].value == '\n';
+                ++length;
+            }
+            if (!atTermChar && length < static_cast<std::size_t>(count)) return Wait();
+            for (std::size_t i = 0; i < length; ++i) bytes += m_stream[i].value;
+            m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(length));
+            return atTermChar ? S_OK : S_IO_CONTINUE;
+        }
+        if (m_stream.empty()) return Wait();
+        while (!m_stream.empty()) {
+            const Byte byte = m_stream.front();
+            m_stream.pop_front();
+            bytes += byte.value;
+            if (byte.end || (terminationCharacterEnabled && byte.value == '\n')) return S_OK;
+            if (byte.pieceEnd || bytes.size() == static_cast<std::size_t>(count)) break;
+        }
+        return S_IO_CONTINUE;
+    }
+
+    DeviceKind m_kind;
+    Delivery m_delivery;
+    std::deque<Byte> m_stream;
+    int m_waits = 0;
+};
+
+enum class Op { Counted, Char, Number, Flush, Raw, RawFlush, TermOn, TermOff, NextQuery };
+
+struct Step {
+    Op op;
+    long count;
+};
+
+struct Outcome {
+    HRESULT hr = S_OK;
+    std::string bytes;
+    double value = 0;
+    int waits = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Step& step) {
+    std::ostringstream text;
+    switch (step.op) {
+    case Op::Counted: text << "Read " << step.count; break;
+    case Op::Char: text << "ReadChar"; break;
+    case Op::Number: text << "read %lf"; break;
+    case Op::Flush: text << "FlushRead"; break;
+    case Op::Raw: text << "ReadRaw " << step.count; break;
+    case Op::RawFlush: text << "ReadRaw " << step.count << " with flush"; break;
+    case Op::TermOn: text << "termination character on"; break;
+    case Op::TermOff: text << "termination character off"; break;
+    case Op::NextQuery: text << "FlushRead, next reply sent"; break;
+    }
+    return text.str();
+}
+
+std::string Describe(const Outcome& outcome) {
+    std::ostringstream text;
+    text << "0x" << std::hex << static_cast<std::uint32_t>(outcome.hr) << std::dec << " \"";
+    for (char c : outcome.bytes) {
+        if (c == '\n') text << "\\n";
+        else text << c;
+    }
+    text << "\" " << outcome.value;
+    if (outcome.waits) text << " WAITED";
+    return text.str();
+}
+
+// Replies whose every tail of digits is still a number, so that a number read can start anywhere.
+const std::vector<std::string> Replies = {"1.5\n", "22.25\n", "-3.75\n", "7\n"};
+
+// What the caller has taken of the current reply, line feed included once taken as data or passed
+// as the reply's end.
+struct ReplyModel {
+    std::string reply;
+    std::size_t taken = 0;
+
+    std::size_t Left() const { return reply.size() - taken; }
+    bool Done() const { return taken == reply.size(); }
+};
+
+// One walk: runs the steps, the model checking each, and records what each returned.
+class CWalk {
+public:
+    CWalk(DeviceKind kind, Delivery delivery) : m_kind(kind), m_device(kind, delivery) {
+        m_model.reply = Replies[0];
+        m_device.Send(m_model.reply);
+    }
+
+    // The model of the current reply, for choosing the next step.
+    const ReplyModel& Model() const { return m_model; }
+    bool Stopped() const { return m_stopped; }
+    const std::vector<Outcome>& Outcomes() const { return m_outcomes; }
+
+    // Runs one step; a failure of the model's checks is added to failures.
+    void Run(const Step& step, std::vector<std::string>& failures) {
+        const bool mayWait = MayWait(step);
+        const int waitsBefore = m_device.Waits();
+        Outcome outcome = Execute(step);
+        outcome.waits = m_device.Waits() - waitsBefore;
+        m_outcomes.push_back(outcome);
+        if (outcome.waits > 0 && !mayWait) failures.push_back("waited at the device for bytes nobody sends");
+        Advance(step, outcome, failures);
+    }
+
+private:
+    bool Unmarked() const { return m_kind == DeviceKind::Socket && !m_device.terminationCharacterEnabled; }
+
+    // Only a read that asks for more than is left of the reply may wait: where nothing marks the
+    // end, more than the bytes left; where something does, anything once the reply was taken.
+    bool MayWait(const Step& step) const {
+        switch (step.op) {
+        case Op::Counted:
+        case Op::Char: {
+            const long count = step.op == Op::Char ? 1 : step.count;
+            return m_model.Done() || (Unmarked() && static_cast<std::size_t>(count) > m_model.Left());
+        }
+        case Op::Number: return m_model.Done();
+        case Op::Raw:
+        case Op::RawFlush:
+            // The raw read switches the termination character off: on a socket nothing marks the end.
+            return m_model.Done() ||
+                   (m_kind == DeviceKind::Socket && static_cast<std::size_t>(step.count) > m_model.Left());
+        default: return false;
+        }
+    }
+
+    Outcome Execute(const Step& step) {
+        Outcome outcome;
+        switch (step.op) {
+        case Op::Counted: {
+            std::string bytes(static_cast<std::size_t>(step.count), '\0');
+            long actual = 0;
+            outcome.hr = m_buffer.Read(bytes.data(), step.count, &actual, false);
+            outcome.bytes = bytes.substr(0, static_cast<std::size_t>(actual));
+            break;
+        }
+        case Op::Char: {
+            // At the end of a message nothing is stored, as a C scanf stores nothing at the end of input.
+            constexpr char NothingStored = '\x7f';
+            char c = NothingStored;
+            auto pack = MakeFormatArguments(&c);
+            outcome.hr = FormattedRead(&m_buffer, nullptr, "%c", pack.Cursor());
+            if (SUCCEEDED(outcome.hr) && c != NothingStored) outcome.bytes.assign(1, c);
+            break;
+        }
+        case Op::Number: {
+            auto pack = MakeFormatArguments(&outcome.value);
+            outcome.hr = FormattedRead(&m_buffer, nullptr, "%lf", pack.Cursor());
+            break;
+        }
+        case Op::Flush:
+        case Op::NextQuery:
+            m_flushUnmarked = Unmarked();
+            m_pendingBeforeFlush = m_device.Pending();
+            outcome.hr = m_buffer.FlushRead();
+            break;
+        case Op::Raw:
+        case Op::RawFlush: {
+            m_flushUnmarked = Unmarked();
+            std::string bytes(static_cast<std::size_t>(step.count), '\0');
+            long actual = 0;
+            outcome.hr = m_buffer.ReadRaw(bytes.data(), step.count, &actual, step.op == Op::RawFlush);
+            outcome.bytes = bytes.substr(0, static_cast<std::size_t>(actual));
+            break;
+        }
+        case Op::TermOn: m_device.terminationCharacterEnabled = true; break;
+        case Op::TermOff: m_device.terminationCharacterEnabled = false; break;
+        }
+        return outcome;
+    }
+
+    void Advance(const Step& step, const Outcome& outcome, std::vector<std::string>& failures) {
+        const auto takeBytes = [&] {
+            if (m_model.reply.compare(m_model.taken, outcome.bytes.size(), outcome.bytes) != 0 ||
+                outcome.bytes.size() > m_model.Left()) {
+                failures.push_back("bytes that are not the reply's next ones");
+                m_stopped = true;
+                return;
+            }
+            m_model.taken += outcome.bytes.size();
+        };
+        switch (step.op) {
+        case Op::Counted:
+            takeBytes();
+            // The message's end reported: the line feed, if not taken as data, was passed as its end.
+            if (outcome.hr == S_OK && !m_stopped) {
+                if (m_model.Left() > 1) failures.push_back("end of the message reported before the reply's end");
+                m_model.taken = m_model.reply.size();
+            }
+            break;
+        case Op::Char:
+            takeBytes();
+            if ((outcome.hr == S_OK || (FAILED(outcome.hr) && outcome.waits == 0)) && !m_stopped) {
+                if (m_model.Left() > 1) failures.push_back("end of the message met before the reply's end");
+                m_model.taken = m_model.reply.size();
+            }
+            break;
+        case Op::Number: {
+            if (FAILED(outcome.hr)) {
+                if (outcome.waits == 0) failures.push_back("number read failed without waiting");
+                break;
+            }
+            const std::string digits = m_model.reply.substr(m_model.taken, m_model.Left() - 1);
+            if (outcome.value != std::stod(digits)) failures.push_back("number read gave another value");
+            // The line feed behind the number is pushed back, or passed as the message's end.
+            m_model.taken = outcome.hr == S_OK ? m_model.reply.size() : m_model.reply.size() - 1;
+            break;
+        }
+        case Op::Raw: takeBytes(); break;
+        case Op::RawFlush:
+            takeBytes();
+            if (SUCCEEDED(outcome.hr) && !m_stopped) {
+                m_model.taken = m_model.reply.size();
+                CheckFlushLeftNothing(failures);
+            }
+            break;
+        case Op::Flush:
+        case Op::NextQuery:
+            // A reply not begun is not the current message: a flush leaves it for the next read.
+            if (m_pendingBeforeFlush == m_model.reply.size()) {
+                if (m_device.Pending() != m_pendingBeforeFlush) failures.push_back("flush dropped a reply not begun");
+                break;
+            }
+            m_model.taken = m_model.reply.size();
+            CheckFlushLeftNothing(failures);
+            if (step.op == Op::Flush || m_stopped) break;
+            m_model.reply = Replies[++m_replyIndex % Replies.size()];
+            m_model.taken = 0;
+            m_device.Send(m_model.reply);
+            break;
+        default: break;
+        }
+    }
+
+    // What a flush leaves of the reply at the instrument answers the next query: allowed only where
+    // nothing marked the reply's end, and the walk ends there.
+    void CheckFlushLeftNothing(std::vector<std::string>& failures) {
+        if (m_device.Pending() == 0) return;
+        if (!m_flushUnmarked) failures.push_back("flush left the rest of the reply at the device");
+        m_stopped = true;
+    }
+
+    DeviceKind m_kind;
+    CStreamDevice m_device;
+    CFakeErrorReporter m_reporter;
+    CInstrBuffer m_buffer{m_device, m_reporter, "\n", "\n"};
+    ReplyModel m_model;
+    std::size_t m_replyIndex = 0;
+    bool m_flushUnmarked = false;
+    std::size_t m_pendingBeforeFlush = 0;
+    bool m_stopped = false;
+    std::vector<Outcome> m_outcomes;
+};
+
+// The next step, chosen from what the model says is left. A number read is not asked for when only
+// the reply's line feed is left: what it then reports is no number, which tells nothing here.
+Step NextStep(std::mt19937& random, const ReplyModel& model) {
+    for (;;) {
+        const Op op = static_cast<Op>(random() % 9);
+        const long count = 1 + static_cast<long>(random() % (model.reply.size() + 2));
+        if (op == Op::Number && model.Left() == 1) continue;
+        return {op, count};
+    }
+}
+
+std::string History(const std::vector<Step>& steps, const std::vector<Outcome>& outcomes) {
+    std::ostringstream text;
+    for (std::size_t i = 0; i < steps.size() && i < outcomes.size(); ++i) {
+        text << "  " << Describe(steps[i]) << " -> " << Describe(outcomes[i]) << "\n";
+    }
+    return text.str();
+}
+
+constexpr int Walks = 400;
+constexpr int StepsPerWalk = 14;
+
+TEST(ReadSequenceTest, NoReadWaitsForBytesNobodySendsNorTakesOneReplyForTheNext) {
+    for (DeviceKind kind : {DeviceKind::End, DeviceKind::Socket}) {
+        for (int seed = 1; seed <= Walks; ++seed) {
+            std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+            CWalk walk(kind, Delivery::Whole);
+            std::vector<Step> steps;
+            std::vector<std::string> failures;
+            while (steps.size() < StepsPerWalk && !walk.Stopped() && failures.empty()) {
+                steps.push_back(NextStep(random, walk.Model()));
+                walk.Run(steps.back(), failures);
+            }
+            ASSERT_TRUE(failures.empty()) << Name(kind) << ", seed " << seed << ": " << failures.front() << "\n"
+                                          << History(steps, walk.Outcomes());
+            if (kind == DeviceKind::Socket) continue;
+            for (Delivery delivery : {Delivery::BytePerRead, Delivery::LineFeedApart}) {
+                CWalk replay(kind, delivery);
+                for (const Step& step : steps) replay.Run(step, failures);
+                ASSERT_TRUE(failures.empty()) << Name(kind) << ", " << Name(delivery) << ", seed " << seed << ": "
+                                              << failures.front() << "\n"
+                                              << History(steps, replay.Outcomes());
+                ASSERT_TRUE(walk.Outcomes() == replay.Outcomes())
+                    << Name(kind) << ", " << Name(delivery) << ", seed " << seed << ", delivered whole:\n"
+                    << History(steps, walk.Outcomes()) << Name(delivery) << ":\n"
+                    << History(steps, replay.Outcomes());
+            }
+        }
+    }
+}
+
+}  // namespace
