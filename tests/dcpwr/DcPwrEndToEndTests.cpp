@@ -1,7 +1,9 @@
 // The DC power members through COM, on the driver created from its registration and initialised
 // against the simulated instrument over a socket: settings read back per channel, measurements
 // that follow the settings and the load, output states, the overvoltage trip and its clearing,
-// Disable, an instrument error found by the status check, and the same driver in simulation.
+// Disable, an instrument error found by the status check, measurements while the termination
+// character of the session the driver hands out is switched off and on again, and the same driver
+// in simulation.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
@@ -433,6 +435,61 @@ TEST_F(DcPwrEndToEndTest, AnOutOfRangeValueIsReportedByTheStatusCheck) {
     EXPECT_EQ(S_OK, utility->ErrorQuery(&code, &message));
     EXPECT_EQ(-222, code);
     EXPECT_EQ(S_OK, output->put_VoltageLevel(10));
+}
+
+// The driver's success code of a read after which the instrument's message may go on.
+constexpr HRESULT MessageGoesOn = static_cast<HRESULT>(0x00040102L);
+
+// The termination character is switched off and on again on the VISA-COM session the driver hands
+// out, while a reply of "12.5\n" is read: the driver's next Measure must get its own reply, neither
+// waiting at the instrument for a line feed that already came nor taking the rest of the old reply.
+// A default I/O timeout is enough: waiting for that line feed fails with the timeout error.
+class SwitchedOnMeasureTest : public DcPwrEndToEndTest {
+protected:
+    void SetUp() override {
+        DcPwrEndToEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
+        output = Output(L"OutputChannel1");
+        ASSERT_TRUE(output);
+        // Without a load the output holds its level.
+        ASSERT_EQ(S_OK, output->put_VoltageLevel(12.5));
+        ASSERT_EQ(S_OK, output->put_Enabled(VARIANT_TRUE));
+        ASSERT_EQ(S_OK, driver->QueryInterface(IID_IQuorvelStroviSystem, reinterpret_cast<void**>(&system)));
+        atl::CComPtr<IFormattedIO488> directIo;
+        ASSERT_EQ(S_OK, system->get_DirectIO(&directIo));
+        ASSERT_TRUE(directIo);
+        ASSERT_EQ(S_OK, directIo->get_IO(&io));
+        ASSERT_TRUE(io);
+    }
+
+    void SwitchTerminationCharacter(bool enabled) {
+        ASSERT_EQ(S_OK, io->put_TerminationCharacterEnabled(enabled ? VARIANT_TRUE : VARIANT_FALSE));
+    }
+
+    // The level changes while the character is off, so that a stale reply shows in the value.
+    void SwitchOnAndExpectMeasured() {
+        ASSERT_EQ(S_OK, output->put_VoltageLevel(7.25));
+        ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+        double volts = 0;
+        EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+        EXPECT_EQ(7.25, volts);
+        EXPECT_EQ("", TakeErrorDescription());
+    }
+
+    atl::CComPtr<IIviDCPwrOutput> output;
+    atl::CComPtr<IQuorvelStroviSystem> system;
+    atl::CComPtr<IMessage> io;
+};
+
+TEST_F(SwitchedOnMeasureTest, AMeasureWithTheCharacterOffLeavesNothingForTheNext) {
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    double volts = 0;
+    // The number ends at the line feed, read as data: with nothing to mark the reply's end, more
+    // may follow as far as the driver can tell, and the read's continue code comes with the value.
+    EXPECT_EQ(MessageGoesOn, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+    EXPECT_EQ(12.5, volts);
+    ASSERT_NO_FATAL_FAILURE(SwitchOnAndExpectMeasured());
 }
 
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {

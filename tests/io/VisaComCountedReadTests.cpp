@@ -1,7 +1,8 @@
 // Counted reads over a socket with the termination character off, where nothing marks the end of
 // a reply: a device read returns only at its count or at the timeout. A read of exactly what the
 // instrument sent must return with it at once, so the buffer may ask the device for no byte beyond
-// those the read still lacks. The stand-in's log shows every device read and its count.
+// those the read still lacks. A query after the character is switched on again gets its own reply.
+// The stand-in's log shows every device read and its count.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <condition_variable>
@@ -64,22 +65,25 @@ struct CountedReadCase {
     friend void PrintTo(const CountedReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CountedReadTest : public VisaComSessionTest, public ::testing::WithParamInterface<CountedReadCase> {
+class OpenSessionTest : public VisaComSessionTest {
 protected:
     void SetUp() override {
         VisaComSessionTest::SetUp();
         if (!HasFatalFailure()) OpenAnswering("QUORVEL,VTX20-A2,SN0001,1.02");
     }
 
-    // The device reads the stand-in logged.
-    std::vector<std::string> DeviceReads() const {
+    // The device reads the stand-in logged, all of them or those before the first write.
+    std::vector<std::string> DeviceReads(bool beforeWrite = false) const {
         std::vector<std::string> reads;
         for (const std::string& line : Log()) {
+            if (beforeWrite && line.starts_with("Write")) break;
             if (line.starts_with("Read")) reads.push_back(line);
         }
         return reads;
     }
 };
+
+class CountedReadTest : public OpenSessionTest, public ::testing::WithParamInterface<CountedReadCase> {};
 
 TEST_P(CountedReadTest, ReturnsWhatWasSentWithoutAskingForMore) {
     const CountedReadCase& c = GetParam();
@@ -120,6 +124,56 @@ INSTANTIATE_TEST_SUITE_P(
         CountedReadCase{"SeveralBuffers", 10000, 4096, {10000}, 2000, {"Read 4096", "Read 4096", "Read 1808"}},
         CountedReadCase{"MultipleOfTheBufferInTwoReads", 128, 64, {100, 28}, -1,
                         {"Read 64", "Read 36", "Read 28"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A counted read with the termination character off takes a reply, whole or in part; the character
+// is then switched on again and the next query must get its own reply at once. Where the read took
+// the reply's line feed as data, nothing of that reply is left at the device, and a flush that
+// waited there for a line feed would wait out the whole I/O timeout; where part of it is left, the
+// flush must drop that part, or it answers the query.
+struct SwitchedOnCase {
+    const char* name;
+    std::vector<long> reads;
+    std::string taken;
+    // The device reads of the query's flush, before its write.
+    std::vector<std::string> flushReads;
+    friend void PrintTo(const SwitchedOnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwitchedOnQueryTest : public OpenSessionTest, public ::testing::WithParamInterface<SwitchedOnCase> {};
+
+TEST_P(SwitchedOnQueryTest, TheNextQueryGetsItsOwnReplyAtOnce) {
+    const SwitchedOnCase& c = GetParam();
+    instrument.SetReply("MEAS:VOLT? (@1)", "12.5");
+    ASSERT_EQ(S_OK, session.SetTerminationCharacterEnabled(false));
+    ASSERT_EQ(S_OK, session.WriteStringNoPoll("MEAS:VOLT? (@1)", true, -2));
+    std::string received;
+    for (long count : c.reads) {
+        std::vector<BYTE> bytes(static_cast<std::size_t>(count));
+        long actual = -1;
+        EXPECT_EQ(S_IO_CONTINUE, session.ReadNoPoll(bytes.data(), count, &actual, false, -2));
+        received.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(actual));
+    }
+    EXPECT_EQ(c.taken, received);
+
+    instrument.SetReply("MEAS:VOLT? (@1)", "7.25");
+    ASSERT_EQ(S_OK, session.SetTerminationCharacterEnabled(true));
+    ASSERT_EQ(S_OK, control.ClearLog());
+    double volts = 0;
+    // A flush that waits at the device fails with the timeout error after the session's 2 s.
+    EXPECT_EQ(S_OK, session.QueryfNoPoll("MEAS:VOLT? (@%d)\n", "%lf", 1, &volts));
+    EXPECT_EQ(7.25, volts);
+    EXPECT_EQ(c.flushReads, DeviceReads(true));
+    EXPECT_EQ((std::vector<std::string>{"MEAS:VOLT? (@1)\n", "MEAS:VOLT? (@1)\n"}), instrument.Received());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SwitchedOnQueryTest,
+    ::testing::Values(SwitchedOnCase{"WholeReply", {5}, "12.5\n", {}},
+                      SwitchedOnCase{"WholeReplyAByteAtATime", {1, 1, 1, 1, 1}, "12.5\n", {}},
+                      SwitchedOnCase{"WholeReplyItsLineFeedApart", {4, 1}, "12.5\n", {}},
+                      SwitchedOnCase{"PartOfTheReply", {2}, "12", {"ReadString 1000"}},
+                      SwitchedOnCase{"AllButTheLineFeed", {4}, "12.5", {"ReadString 1000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
