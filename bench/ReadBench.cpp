@@ -10,7 +10,7 @@
 // rounds (the ratio is the median of the rounds' ratios, so a busy machine moves both sides);
 // each array read is first checked to hold exactly the baseline's values.
 //
-//     read_bench.exe [rounds [name]]     name: only the new-array cases whose name holds it
+//     read_bench.exe [rounds [name]]     name: only the cases whose name holds it (letter case counts)
 #include <windows.h>
 #include <oleauto.h>
 #include <algorithm>
@@ -101,7 +101,7 @@ CFakeErrorReporter reporter;
 CInstrBuffer buffer(device, reporter, "\n", "\n");
 volatile double keepResult = 0;
 
-// When not empty, only the new-array cases whose name holds this text run.
+// When not empty, only the cases whose name holds this text run.
 std::string caseFilter;
 
 bool Selected(const std::string& name) { return name.find(caseFilter) != std::string::npos; }
@@ -157,43 +157,78 @@ void ParseAll(const std::string& text, T* values) {
     }
 }
 
+// The case names, also for finding whether the name asked for selects any.
+const std::string OneNumberCase = "\"%lf\"";
+const std::string TwoNumbersCase = "\"%lf;%lf\"";
+constexpr int ListCounts[] = {10, 1000, 100000};
+constexpr const char* NewArrayFormats[] = {"%,$Slf", "%,$Sf", "%,$Sd"};
+constexpr int NewArrayCounts[] = {1000, 10000, 100000, 1000000};
+constexpr long BlockSizes[] = {1L << 10, 64L << 10, 1L << 20, 16L << 20};
+
+std::string ListCaseName(int count) { return "\"%,$Sle\" " + std::to_string(count) + " elements"; }
+
+std::string NewArrayCaseName(const char* format, int count) {
+    std::string name(1, '"');
+    return name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
+}
+
+std::string BlockCaseName(long bytes, bool swap) {
+    return "\"%#hb\" " + std::to_string(bytes >> 10) + " KB" + (swap ? " swapped" : "");
+}
+
+bool SelectsAnyCase() {
+    std::vector<std::string> names{OneNumberCase, TwoNumbersCase};
+    for (int count : ListCounts) names.push_back(ListCaseName(count));
+    for (const char* format : NewArrayFormats) {
+        for (int count : NewArrayCounts) names.push_back(NewArrayCaseName(format, count));
+    }
+    for (long bytes : BlockSizes) {
+        for (bool swap : {false, true}) names.push_back(BlockCaseName(bytes, swap));
+    }
+    return std::any_of(names.begin(), names.end(), Selected);
+}
+
 void BenchNumbers(int rounds) {
-    if (!caseFilter.empty()) return;
     const std::string one = "12.345678901234";
     const std::string oneReply = one + "\n";
-    Report("\"%lf\"", 1, MedianNs([&] {
-               device.Serve(&oneReply);
-               double value = 0;
-               auto pack = MakeFormatArguments(&value);
-               if (FormattedRead(&buffer, nullptr, "%lf", pack.Cursor()) != S_OK) std::abort();
-               keepResult = keepResult + value;
-           }, rounds),
-           MedianNs([&] {
-               double value = 0;
-               std::from_chars(one.data(), one.data() + one.size(), value);
-               keepResult = keepResult + value;
-           }, rounds));
+    if (Selected(OneNumberCase)) {
+        Report(OneNumberCase, 1, MedianNs([&] {
+                   device.Serve(&oneReply);
+                   double value = 0;
+                   auto pack = MakeFormatArguments(&value);
+                   if (FormattedRead(&buffer, nullptr, "%lf", pack.Cursor()) != S_OK) std::abort();
+                   keepResult = keepResult + value;
+               }, rounds),
+               MedianNs([&] {
+                   double value = 0;
+                   std::from_chars(one.data(), one.data() + one.size(), value);
+                   keepResult = keepResult + value;
+               }, rounds));
+    }
 
     const std::string two = "12.3456789;-0.000123456";
     const std::string twoReply = two + "\n";
-    Report("\"%lf;%lf\"", 2, MedianNs([&] {
-               device.Serve(&twoReply);
-               double a = 0, b = 0;
-               auto pack = MakeFormatArguments(&a, &b);
-               if (FormattedRead(&buffer, nullptr, "%lf;%lf", pack.Cursor()) != S_OK) std::abort();
-               keepResult = keepResult + a + b;
-           }, rounds),
-           MedianNs([&] {
-               double values[2];
-               ParseAll(two, values);
-               keepResult = keepResult + values[0] + values[1];
-           }, rounds));
+    if (Selected(TwoNumbersCase)) {
+        Report(TwoNumbersCase, 2, MedianNs([&] {
+                   device.Serve(&twoReply);
+                   double a = 0, b = 0;
+                   auto pack = MakeFormatArguments(&a, &b);
+                   if (FormattedRead(&buffer, nullptr, "%lf;%lf", pack.Cursor()) != S_OK) std::abort();
+                   keepResult = keepResult + a + b;
+               }, rounds),
+               MedianNs([&] {
+                   double values[2];
+                   ParseAll(two, values);
+                   keepResult = keepResult + values[0] + values[1];
+               }, rounds));
+    }
 
-    for (int count : {10, 1000, 100000}) {
+    for (int count : ListCounts) {
+        if (!Selected(ListCaseName(count))) continue;
         const std::string list = RealList(count);
         const std::string reply = list + "\n";
         std::vector<double> values(static_cast<std::size_t>(count));
-        Report("\"%,$Sle\" " + std::to_string(count) + " elements", count, MedianNs([&] {
+        Report(ListCaseName(count), count, MedianNs([&] {
                    device.Serve(&reply);
                    SAFEARRAY* array = nullptr;
                    auto pack = MakeFormatArguments(&array);
@@ -233,25 +268,6 @@ bool SameElements(SAFEARRAY* ours, SAFEARRAY* expected, std::size_t count) {
     ::SafeArrayUnaccessData(ours);
     ::SafeArrayUnaccessData(expected);
     return same;
-}
-
-// The new-array cases: each list format at 1k to 1M elements.
-constexpr const char* NewArrayFormats[] = {"%,$Slf", "%,$Sf", "%,$Sd"};
-constexpr int NewArrayCounts[] = {1000, 10000, 100000, 1000000};
-
-std::string NewArrayCaseName(const char* format, int count) {
-    std::string name(1, '"');
-    return name.append(format).append("\" ").append(std::to_string(count)).append(" elements new array");
-}
-
-// Whether the name asked for selects at least one new-array case.
-bool SelectsAnyCase() {
-    for (const char* format : NewArrayFormats) {
-        for (int count : NewArrayCounts) {
-            if (Selected(NewArrayCaseName(format, count))) return true;
-        }
-    }
-    return false;
 }
 
 // One list format read into a new SAFEARRAY, against the baseline.
@@ -303,8 +319,8 @@ void BenchNewArrays(int rounds) {
 }
 
 void BenchBlocks(int rounds) {
-    if (!caseFilter.empty()) return;
-    for (long bytes : {1L << 10, 64L << 10, 1L << 20, 16L << 20}) {
+    for (long bytes : BlockSizes) {
+        if (!Selected(BlockCaseName(bytes, false)) && !Selected(BlockCaseName(bytes, true))) continue;
         const std::string length = std::to_string(bytes);
         const std::string source(static_cast<std::size_t>(bytes), '\x5A');
         std::string reply(1, '#');
@@ -315,6 +331,7 @@ void BenchBlocks(int rounds) {
             keepResult = keepResult + elements[0];
         }, rounds);
         for (bool swap : {false, true}) {
+            if (!Selected(BlockCaseName(bytes, swap))) continue;
             buffer.SetInstrumentBigEndian(swap);
             const double ours = MedianNs([&] {
                 device.Serve(&reply);
@@ -324,8 +341,7 @@ void BenchBlocks(int rounds) {
                 if (FAILED(buffer.FlushRead())) std::abort();
                 keepResult = keepResult + count;
             }, rounds);
-            Report("\"%#hb\" " + std::to_string(bytes >> 10) + " KB" + (swap ? " swapped" : ""), bytes / 2.0, ours,
-                   baseline);
+            Report(BlockCaseName(bytes, swap), bytes / 2.0, ours, baseline);
         }
     }
 }
@@ -336,7 +352,8 @@ int main(int argc, char** argv) {
     constexpr const char* usage =
         "usage: read_bench.exe [rounds [name]]\n"
         "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n"
-        "  name: runs only the new-array cases whose name holds it, such as \"new array\" or \"%,$Sd\"\n";
+        "  name: runs only the cases whose name holds it, letter case counting, such as \"new array\",\n"
+        "        \"%,$Sd\" or \"KB swapped\"\n";
     const int rounds = BenchRounds(argc, argv, usage, 2);
     if (argc > 2) caseFilter = argv[2];
     if (!SelectsAnyCase()) BenchUsage(usage);

@@ -3,16 +3,13 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
-#include <system_error>
+#include "WinsockError.h"
 
 namespace qvsim {
 
 namespace {
-
-[[noreturn]] void ThrowLastError(const char* operation) {
-    throw std::system_error(::WSAGetLastError(), std::system_category(), operation);
-}
 
 // How often a send blocked by a full socket buffer looks for a stop or drop request.
 constexpr std::chrono::milliseconds kSendPollInterval{50};
@@ -27,18 +24,20 @@ LoopbackServer::~LoopbackServer() { Stop(); }
 unsigned short LoopbackServer::Start(unsigned short port) {
     if (m_thread.joinable()) throw std::logic_error("the server is already running");
     Socket listener(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!listener) ThrowLastError("socket");
+    if (!listener) ThrowLastWinsockError("socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
     address.sin_port = ::htons(port);
+    // Either step can be the one that finds the port taken.
+    const std::string listening = "cannot listen on 127.0.0.1:" + std::to_string(port);
     if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
-        ThrowLastError("bind");
-    if (::listen(listener.Get(), SOMAXCONN) != 0) ThrowLastError("listen");
+        ThrowLastWinsockError(listening);
+    if (::listen(listener.Get(), SOMAXCONN) != 0) ThrowLastWinsockError(listening);
     int length = sizeof(address);
     if (::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        ThrowLastError("getsockname");
-    if (::WSAEventSelect(listener.Get(), m_acceptReady.Get(), FD_ACCEPT) != 0) ThrowLastError("WSAEventSelect");
+        ThrowLastWinsockError("getsockname");
+    if (::WSAEventSelect(listener.Get(), m_acceptReady.Get(), FD_ACCEPT) != 0) ThrowLastWinsockError("WSAEventSelect");
 
     m_listener = std::move(listener);
     m_stopRequested = false;

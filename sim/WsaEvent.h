@@ -1,15 +1,14 @@
 #pragma once
 // Owns one manual-reset Winsock event object.
 #include <winsock2.h>
-#include <system_error>
+#include "WinsockError.h"
 
 namespace qvsim {
 
 class WsaEvent {
 public:
     WsaEvent() : m_handle(::WSACreateEvent()) {
-        if (m_handle == WSA_INVALID_EVENT)
-            throw std::system_error(::WSAGetLastError(), std::system_category(), "WSACreateEvent");
+        if (m_handle == WSA_INVALID_EVENT) ThrowLastWinsockError("WSACreateEvent");
     }
     WsaEvent(const WsaEvent&) = delete;
     WsaEvent& operator=(const WsaEvent&) = delete;

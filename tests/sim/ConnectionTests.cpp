@@ -164,9 +164,17 @@ TEST_F(ConnectionTest, StopClosesEverythingAndStartListensAgain) {
 
 TEST_F(ConnectionTest, StartingTwiceIsRefused) { EXPECT_THROW(sim.Start(), std::logic_error); }
 
-TEST_F(ConnectionTest, APortInUseIsRefused) {
+// MinGW's system category has no words for Winsock codes; the refusal must still say why.
+TEST_F(ConnectionTest, APortInUseIsRefusedWithTheReasonInWordsAndItsNumber) {
     qvsim::SimulatedInstrument other;
-    EXPECT_THROW(other.Start(port), std::system_error);
+    try {
+        other.Start(port);
+        ADD_FAILURE() << "a second server listens on the same port";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), WSAEADDRINUSE);
+        EXPECT_EQ(std::string(error.what()), "cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                                 ": the port is in use (Winsock error 10048)");
+    }
 }
 
 }  // namespace

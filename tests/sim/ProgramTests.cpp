@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "SimulatedInstrument.h"
 #include "TestClient.h"
 
 namespace simtest {
@@ -128,6 +129,16 @@ TEST(ProgramTest, BadArgumentsEndWithTheUsage) {
         EXPECT_EQ(program.ReadLine(), "usage: qvsim [PORT] [MODEL]");
         EXPECT_EQ(program.ExitCode(), 2u);
     }
+}
+
+TEST(ProgramTest, APortInUseEndsTheProgramWithTheReason) {
+    qvsim::SimulatedInstrument holder;
+    const unsigned short port = holder.Start();
+    Program program(std::to_wstring(port));
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.ReadLine(),
+              "qvsim: cannot listen on 127.0.0.1:" + std::to_string(port) + ": the port is in use (Winsock error 10048)");
+    EXPECT_EQ(program.ExitCode(), 1u);
 }
 
 }  // namespace
