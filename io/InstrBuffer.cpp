@@ -283,21 +283,27 @@ HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool f
 }
 
 // Where nothing marks the message's end, its rest cannot be told from the next reply: only what is
-// held is dropped, and the device is not waited on.
+// held is dropped, and the device is not waited on. A rest that may still be there keeps the
+// message open, so that a flush that can see its end drops it.
 HRESULT CInstrBuffer::FlushRead() {
     SettleUnmarkedReplyEnd();
     HRESULT hr = S_OK;
-    if (!m_messageEnded && DeviceMarksMessageEnd()) {
-        do {
-            atl::CComBSTR discarded;
-            hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
-        } while (hr == S_IO_CONTINUE);
+    bool restAtDevice = false;
+    if (!m_messageEnded) {
+        if (DeviceMarksMessageEnd()) {
+            do {
+                atl::CComBSTR discarded;
+                hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
+            } while (hr == S_IO_CONTINUE);
+        } else {
+            restAtDevice = !m_unmarkedReplyEndTaken;
+        }
     }
     m_readCount = 0;
     m_readAvailable = 0;
     m_readPosition = 0;
     m_passedTerminator = 0;
-    m_messageEnded = true;
+    m_messageEnded = !restAtDevice;
     m_unmarkedReplyEndTaken = false;
     return hr;
 }

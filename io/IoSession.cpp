@@ -105,25 +105,25 @@ HRESULT CIoSession::PollInstrumentErrors() {
 }
 
 HRESULT CIoSession::QueryString(const std::string& command, BSTR* reply, long timeout) {
-    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    HRESULT hr = WriteQueryNoPoll(command, timeout);
     if (FAILED(hr)) return hr;
     return ReadString(reply, timeout);
 }
 
 HRESULT CIoSession::QueryString(const std::string& command, std::string& reply, long timeout) {
-    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    HRESULT hr = WriteQueryNoPoll(command, timeout);
     if (FAILED(hr)) return hr;
     return ReadString(reply, timeout);
 }
 
 HRESULT CIoSession::QueryStringNoPoll(const std::string& command, BSTR* reply, long timeout) {
-    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    HRESULT hr = WriteQueryNoPoll(command, timeout);
     if (FAILED(hr)) return hr;
     return ReadStringNoPoll(reply, timeout);
 }
 
 HRESULT CIoSession::QueryStringNoPoll(const std::string& command, std::string& reply, long timeout) {
-    HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    HRESULT hr = WriteQueryNoPoll(command, timeout);
     if (FAILED(hr)) return hr;
     return ReadStringNoPoll(reply, timeout);
 }
@@ -166,6 +166,15 @@ HRESULT CIoSession::WriteString(BSTR text, bool flush, long timeout) {
 
 HRESULT CIoSession::WriteString(const std::string& text, bool flush, long timeout) {
     return PollAfterFlush(flush, WriteStringNoPoll(text, flush, timeout));
+}
+
+// Input left over from an earlier exchange must not answer this query.
+HRESULT CIoSession::WriteQueryNoPoll(const std::string& command, long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    const HRESULT hr = m_buffer->FlushRead();
+    if (FAILED(hr)) return hr;
+    return m_buffer->Write(command.data(), static_cast<long>(command.size()), nullptr, true);
 }
 
 HRESULT CIoSession::WriteStringNoPoll(const char* text, bool flush, long timeout) {

@@ -321,6 +321,8 @@ protected:
     template <class T>
     HRESULT WriteCommandNumber(const std::string& command, T value, bool flush, long timeout, bool poll);
     HRESULT PollAfterFlush(bool flush, HRESULT hr);
+    // A query's command, sent once input left over from an earlier exchange is dropped.
+    HRESULT WriteQueryNoPoll(const std::string& command, long timeout);
     // The typed list and block writes (io/IoSessionTypedWrites.cpp).
     template <class T>
     HRESULT WriteNumberListNoPoll(const T* values, long count, const std::string& separator, bool flush,

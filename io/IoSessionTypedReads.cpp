@@ -501,7 +501,7 @@ HRESULT CIoSession::ReadBlockIntoSafeArrayNoPoll(SAFEARRAY** data, int elementCo
         return PollAfterFlush(flush, ReadNumberNoPoll(value, flush, timeout));                                    \
     }                                                                                                            \
     HRESULT CIoSession::QueryNumberNoPoll(const std::string& command, T* value, bool flush, long timeout) {       \
-        const HRESULT hr = WriteStringNoPoll(command, true, timeout);                                             \
+        const HRESULT hr = WriteQueryNoPoll(command, timeout);                                                    \
         return FAILED(hr) ? hr : ReadNumberNoPoll(value, flush, timeout);                                         \
     }                                                                                                            \
     HRESULT CIoSession::QueryNumber(const std::string& command, T* value, bool flush, long timeout) {             \
@@ -517,7 +517,7 @@ HRESULT CIoSession::ReadBlockIntoSafeArrayNoPoll(SAFEARRAY** data, int elementCo
     }                                                                                                            \
     HRESULT CIoSession::QueryListNoPoll(const std::string& command, T* values, long maxCount, long* count,        \
                                         const std::string& separators, long timeout) {                           \
-        const HRESULT hr = WriteStringNoPoll(command, true, timeout);                                             \
+        const HRESULT hr = WriteQueryNoPoll(command, timeout);                                                    \
         return FAILED(hr) ? hr : ReadListNoPoll(values, maxCount, count, separators, timeout);                    \
     }                                                                                                            \
     HRESULT CIoSession::QueryList(const std::string& command, T* values, long maxCount, long* count,              \
@@ -559,7 +559,7 @@ HRESULT CIoSession::ReadList(BSTR* values, long maxCount, long* count, const std
 
 HRESULT CIoSession::QueryListNoPoll(const std::string& command, SAFEARRAY** values, int elementCode,
                                     const std::string& separators, long timeout) {
-    const HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    const HRESULT hr = WriteQueryNoPoll(command, timeout);
     return FAILED(hr) ? hr : ReadListNoPoll(values, elementCode, separators, timeout);
 }
 
@@ -570,7 +570,7 @@ HRESULT CIoSession::QueryList(const std::string& command, SAFEARRAY** values, in
 
 HRESULT CIoSession::QueryListNoPoll(const std::string& command, BSTR* values, long maxCount, long* count,
                                     const std::string& separators, long timeout) {
-    const HRESULT hr = WriteStringNoPoll(command, true, timeout);
+    const HRESULT hr = WriteQueryNoPoll(command, timeout);
     return FAILED(hr) ? hr : ReadListNoPoll(values, maxCount, count, separators, timeout);
 }
 

@@ -492,6 +492,24 @@ TEST_F(SwitchedOnMeasureTest, AMeasureWithTheCharacterOffLeavesNothingForTheNext
     ASSERT_NO_FATAL_FAILURE(SwitchOnAndExpectMeasured());
 }
 
+// An on/off setting is read as its one character: with the character off the reply's line feed
+// stays at the instrument, and once it is on again the next query drops it before it is sent.
+TEST_F(SwitchedOnMeasureTest, ALineFeedLeftAtTheInstrumentIsDroppedByTheNextQuery) {
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(7.25));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    double level = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&level));
+    EXPECT_EQ(7.25, level);
+    double volts = 0;
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+    EXPECT_EQ(7.25, volts);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {
     ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,
                                        atl::CComBSTR(L"Simulate=true, DriverSetup=Model=VTX20-A2")));

@@ -435,6 +435,23 @@ TEST_F(SocketBufferTest, RawReadWithFlushOfTheWholeReplyLeavesTheDeviceAlone) {
     EXPECT_EQ(text, "1.5");
 }
 
+// A flush where nothing marks the end leaves the rest of the reply at the device; a flush once the
+// end is marked drops it, so that it cannot answer the next query.
+TEST_F(SocketBufferTest, RestLeftByAnUnmarkedFlushIsDroppedOnceTheEndIsMarked) {
+    device.QueuePart("1\n");
+    device.QueuePart("2.5\n");
+    std::string text;
+    ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+    device.terminationCharacterEnabled = true;
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ReadString 1000"}));
+    EXPECT_EQ(ReadText(10, text), S_OK);
+    EXPECT_EQ(text, "2.5");
+}
+
 // A line feed taken while nothing marked the end, pushed back and still held, ends the message
 // once the termination character is on again: a read takes it and does not wait for more.
 TEST_F(SocketBufferTest, HeldLineFeedTakenUnmarkedEndsTheMessageOnceTheEndIsMarked) {

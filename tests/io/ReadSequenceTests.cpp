@@ -3,11 +3,13 @@
 // The termination character is switched on and off between any two operations. A small model of
 // the reply tells, before each operation, how far the caller has taken the reply and so whether
 // the operation may wait at the device: only one that asks for bytes beyond the reply may, since
-// nobody sends them. Every operation's bytes must be the reply's next bytes, and when the next
-// query's reply comes, no byte of the old one may answer it, except where a flush met a socket
-// with the termination character off: there nothing tells the rest of a reply from the next one,
-// so the rest stays at the instrument. On the END device every walk runs with each reply delivered
-// whole, a byte per device read and with its line feed apart, and must give the same results.
+// nobody sends them. Every operation's bytes must be the reply's next bytes, and a flush must drop
+// the whole rest of the reply, so that no byte of it answers the next query, except where the flush
+// met a socket with the termination character off: there nothing tells the rest of a reply from
+// the next one, so the rest stays at the instrument until a read takes it or a flush that can see
+// its end drops it (a walk whose next query would follow such a rest ends there). On the END device
+// every walk runs with each reply delivered whole, a byte per device read and with its line feed
+// apart, and must give the same results.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdint>
@@ -343,10 +345,7 @@ private:
         case Op::Raw: takeBytes(); break;
         case Op::RawFlush:
             takeBytes();
-            if (SUCCEEDED(outcome.hr) && !m_stopped) {
-                m_model.taken = m_model.reply.size();
-                CheckFlushLeftNothing(failures);
-            }
+            if (SUCCEEDED(outcome.hr) && !m_stopped) Flushed(failures);
             break;
         case Op::Flush:
         case Op::NextQuery:
@@ -355,9 +354,13 @@ private:
                 if (m_device.Pending() != m_pendingBeforeFlush) failures.push_back("flush dropped a reply not begun");
                 break;
             }
-            m_model.taken = m_model.reply.size();
-            CheckFlushLeftNothing(failures);
-            if (step.op == Op::Flush || m_stopped) break;
+            Flushed(failures);
+            if (step.op == Op::Flush) break;
+            // The next reply would follow a rest that no flush could drop.
+            if (m_device.Pending() > 0) {
+                m_stopped = true;
+                break;
+            }
             m_model.reply = Replies[++m_replyIndex % Replies.size()];
             m_model.taken = 0;
             m_device.Send(m_model.reply);
@@ -366,12 +369,11 @@ private:
         }
     }
 
-    // What a flush leaves of the reply at the instrument answers the next query: allowed only where
-    // nothing marked the reply's end, and the walk ends there.
-    void CheckFlushLeftNothing(std::vector<std::string>& failures) {
-        if (m_device.Pending() == 0) return;
-        if (!m_flushUnmarked) failures.push_back("flush left the rest of the reply at the device");
-        m_stopped = true;
+    // A flush drops the rest of the reply, except where nothing marked its end: there the rest stays
+    // at the instrument, still the reply's, for a read or for a flush that can see its end.
+    void Flushed(std::vector<std::string>& failures) {
+        m_model.taken = m_model.reply.size() - m_device.Pending();
+        if (m_device.Pending() > 0 && !m_flushUnmarked) failures.push_back("flush left the rest of the reply at the device");
     }
 
     DeviceKind m_kind;

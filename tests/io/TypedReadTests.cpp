@@ -113,6 +113,55 @@ TEST_F(TypedReadTest, NumberReadWithoutFlushLeavesTheRestOfTheReply) {
     EXPECT_EQ(",2", rest);
 }
 
+// What a read left of a reply must not answer the next query, whichever kind of query it is.
+struct StaleInputCase {
+    const char* name;
+    std::function<HRESULT(IIoSession&, std::string&)> query;
+    friend void PrintTo(const StaleInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StaleInputTest : public TypedReadTest, public ::testing::WithParamInterface<StaleInputCase> {};
+
+TEST_P(StaleInputTest, IsDroppedBeforeTheQuerysCommandGoesOut) {
+    session.device.QueueReply("1.5,2\n");
+    double value = 0;
+    ASSERT_EQ(S_OK, session.ReadNumberNoPoll(&value, false, -2));
+    session.device.QueueReply("7\n");
+    std::string answer;
+    EXPECT_EQ(S_OK, GetParam().query(session, answer));
+    EXPECT_EQ("7", answer);
+    EXPECT_EQ(session.device.Writes().back().bytes, "Q?\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, StaleInputTest,
+    ::testing::Values(
+        StaleInputCase{"String",
+                       [](IIoSession& s, std::string& answer) { return s.QueryStringNoPoll("Q?", answer, -2); }},
+        StaleInputCase{"Number",
+                       [](IIoSession& s, std::string& answer) {
+                           long value = 0;
+                           const HRESULT hr = s.QueryNumberNoPoll("Q?", &value, true, -2);
+                           answer = std::to_string(value);
+                           return hr;
+                       }},
+        StaleInputCase{"List",
+                       [](IIoSession& s, std::string& answer) {
+                           long values[2] = {};
+                           long count = 0;
+                           const HRESULT hr = s.QueryListNoPoll("Q?", values, 2, &count, ",", -2);
+                           answer = count == 1 ? std::to_string(values[0]) : "count " + std::to_string(count);
+                           return hr;
+                       }},
+        StaleInputCase{"Formatted",
+                       [](IIoSession& s, std::string& answer) {
+                           long value = 0;
+                           const HRESULT hr = s.QueryfNoPoll("Q?", "%ld", &value);
+                           answer = std::to_string(value);
+                           return hr;
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TypedReadTest, TextThatIsNoNumberFailsWithoutAReport) {
     session.device.QueueReply("ON\n");
     long value = 5;
