@@ -158,32 +158,30 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     long delivered = CopyFromReadBuffer(destination, count);
     bool deviceOvercount = false;
     if (delivered < count && !heldMessageEnd) {
-        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount);
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, false);
     } else {
         hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     }
     if (pActual) *pActual = delivered;
 
-    // Where END marks a message's end, the flush runs with the character still off, so that no line
-    // feed inside the data stops it. Where only the character can mark it (a socket), the character
-    // is switched on first, so that the flush ends where the reply ends.
-    HRESULT firstFailure = hr;
-    const auto step = [&firstFailure](HRESULT result) {
-        if (SUCCEEDED(firstFailure)) firstFailure = result;
-        return result;
-    };
     const bool flushNow = flush && SUCCEEDED(hr) && !deviceOvercount;
-    const bool flushBeforeRestore = flushNow && (!termCharEnabled || DeviceMarksMessageEnd());
-    HRESULT flushed = S_OK;
-    if (flushBeforeRestore) flushed = step(FlushRead());
-    HRESULT restored = S_OK;
-    if (termCharEnabled) restored = step(m_lowLevelIo->SetTerminationCharacterEnabled(true));
-    if (flushNow && !flushBeforeRestore) flushed = step(FlushRead());
+    if (!termCharEnabled) {
+        if (deviceOvercount) return ReportReadCopyFailure();
+        return flushNow ? FlushRead() : hr;
+    }
+    // Where END marks a message's end, the flush runs with the character still off, so that no line
+    // feed inside the data stops it. Where only the character can mark it (a socket), it is switched
+    // on first, so that the flush ends where the reply ends.
+    const bool flushFirst = flushNow && DeviceMarksMessageEnd();
+    const HRESULT flushedFirst = flushFirst ? FlushRead() : S_OK;
+    const HRESULT restored = m_lowLevelIo->SetTerminationCharacterEnabled(true);
     if (deviceOvercount) return ReportReadCopyFailure();
-    if (FAILED(firstFailure)) return firstFailure;
-    // Switching the character on again decides the result, so a continue code is not passed on.
-    if (termCharEnabled) return restored;
-    return flushNow ? flushed : hr;
+    if (FAILED(hr)) return hr;
+    if (FAILED(flushedFirst)) return flushedFirst;
+    // The result is the first failure, else the switch's: a continue code is not passed on.
+    if (FAILED(restored) || !flushNow || flushFirst) return restored;
+    const HRESULT flushed = FlushRead();
+    return FAILED(flushed) ? flushed : restored;
 }
 
 HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
@@ -200,9 +198,7 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
     hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     bool deviceOvercount = false;
     if (delivered < count && hr == S_IO_CONTINUE) {
-        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount);
-        // A payload ends where its header says, not where the reply does, whatever its last byte.
-        m_unmarkedReplyEndTaken = false;
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, true);
     }
     if (pActual) *pActual = delivered;
 
@@ -215,9 +211,11 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
 }
 
 // Reads on from the device behind the delivered bytes until count bytes came, the message ended, a
-// read brought nothing or failed, however the device's reads divide the message. With the
-// termination character off a device read ends only at its count, at END or in failure.
-HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount) {
+// read brought nothing or failed: a device read may bring fewer bytes than asked for while the
+// message goes on. Data of a length known beforehand (a block's payload) ends where its header
+// says, not where the reply does, whatever its last byte.
+HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount,
+                                     bool knownLength) {
     HRESULT hr = S_IO_CONTINUE;
     while (delivered < count && hr == S_IO_CONTINUE) {
         const long wanted = count - delivered;
@@ -228,7 +226,11 @@ HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delive
             overcount = true;
             break;
         }
-        NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
+        if (knownLength) {
+            if (fromDevice > 0) m_unmarkedReplyEndTaken = false;
+        } else {
+            NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
+        }
         delivered += fromDevice;
         m_messageEnded = hr != S_IO_CONTINUE;
         if (fromDevice == 0) break;
@@ -299,13 +301,18 @@ HRESULT CInstrBuffer::FlushRead() {
             restAtDevice = !m_unmarkedReplyEndTaken;
         }
     }
+    ForgetMessage();
+    m_messageEnded = !restAtDevice;
+    return hr;
+}
+
+void CInstrBuffer::ForgetMessage() {
     m_readCount = 0;
     m_readAvailable = 0;
     m_readPosition = 0;
     m_passedTerminator = 0;
-    m_messageEnded = !restAtDevice;
+    m_messageEnded = true;
     m_unmarkedReplyEndTaken = false;
-    return hr;
 }
 
 HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
@@ -617,8 +624,8 @@ HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
     m_readAvailable = 0;
     m_readPosition = 0;
     m_passedTerminator = 0;
-    m_messageEnded = true;
-    m_unmarkedReplyEndTaken = false;
+    // Whether the message ended stays as the flush before left it: a rest it could not drop is
+    // still at the device.
     m_readStorage = AllocateZeroed(size, ReadAheadRoom);
     if (!m_readStorage) {
         return m_errorReporter->ReportOutOfMemory(

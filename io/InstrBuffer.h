@@ -57,6 +57,9 @@ public:
 
     // Takes effect with the next message received.
     void SetReadTerminator(std::string_view terminator);
+    // Drops what is held of the current message and takes it as ended, without asking the device:
+    // after a device clear the instrument holds nothing more of it.
+    void ForgetMessage();
     // Regrows the write storage so that the new terminator fits behind a full buffer; the
     // waiting bytes are kept, and dropped only when the new storage cannot be allocated.
     HRESULT SetWriteTerminator(std::string_view terminator);
@@ -74,7 +77,7 @@ private:
     // bytes than it had room for: overcount tells, and nothing of that read is held.
     HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount);
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
-    HRESULT ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount);
+    HRESULT ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount, bool knownLength);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);
     // Whether a held-back terminator was passed.
@@ -101,9 +104,10 @@ private:
     // Terminator bytes passed over behind the last byte handed out; a push-back steps over them.
     long m_passedTerminator = 0;
     bool m_messageEnded = true;
-    // The last device read of an open message stopped on the termination character while nothing
-    // marked a message's end: the reply ended there unseen, and nothing of it is left at the device.
-    // The message counts as ended from the first operation that finds its end marked.
+    // The last device read of an open message ended with the termination character while nothing
+    // marked a message's end: where the character marks a reply's end, the reply ended there unseen,
+    // and nothing of it is left at the device. The message counts as ended from the first operation
+    // that finds its end marked.
     bool m_unmarkedReplyEndTaken = false;
     std::string m_writeTerminator;
     std::string m_readTerminator;

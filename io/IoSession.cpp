@@ -99,6 +99,10 @@ HRESULT CIoSession::FlushRead(long timeout) {
     return m_buffer->FlushRead();
 }
 
+void CIoSession::ForgetReceivedMessage() {
+    if (m_buffer) m_buffer->ForgetMessage();
+}
+
 HRESULT CIoSession::PollInstrumentErrors() {
     if (!IsOpen()) return NotConnected();
     return m_errorPoller->PollInstrumentErrors();

@@ -311,6 +311,8 @@ protected:
     virtual HRESULT OnOpen();
 
     bool IsOpen() const noexcept { return m_buffer != nullptr; }
+    // After a device clear: nothing more of the message being read is at the instrument.
+    void ForgetReceivedMessage();
     // The failure of an operation that needs an open session: message 0x0C through the reporter
     // the session holds, else its HRESULT bare.
     HRESULT NotConnected();

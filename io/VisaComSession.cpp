@@ -106,7 +106,10 @@ HRESULT CVisaComSession::ReadStatusBte(short* statusByte) {
 
 HRESULT CVisaComSession::Clear() {
     if (!m_message) return NotConnected();
-    return m_message->Clear();
+    const HRESULT hr = m_message->Clear();
+    // The instrument's output is gone: a flush must not wait for the rest of a message begun before.
+    if (SUCCEEDED(hr)) ForgetReceivedMessage();
+    return hr;
 }
 
 HRESULT CVisaComSession::SetTimeout(long milliseconds) {

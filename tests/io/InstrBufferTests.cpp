@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -435,21 +436,50 @@ TEST_F(SocketBufferTest, RawReadWithFlushOfTheWholeReplyLeavesTheDeviceAlone) {
     EXPECT_EQ(text, "1.5");
 }
 
-// A flush where nothing marks the end leaves the rest of the reply at the device; a flush once the
-// end is marked drops it, so that it cannot answer the next query.
-TEST_F(SocketBufferTest, RestLeftByAnUnmarkedFlushIsDroppedOnceTheEndIsMarked) {
+// A flush where nothing marks the end leaves the rest of the reply at the device, also when the read
+// buffer is replaced; a flush once the end is marked drops it, so that it cannot answer the next
+// query.
+struct UnmarkedFlushCase {
+    const char* name;
+    std::function<HRESULT(CInstrBuffer&)> flush;
+    friend void PrintTo(const UnmarkedFlushCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnmarkedFlushTest : public SocketBufferTest, public ::testing::WithParamInterface<UnmarkedFlushCase> {};
+
+TEST_P(UnmarkedFlushTest, LeavesTheRestForAFlushThatSeesItsEnd) {
     device.QueuePart("1\n");
     device.QueuePart("2.5\n");
     std::string text;
     ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
     device.ClearCalls();
-    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_EQ(GetParam().flush(*buffer), S_OK);
     EXPECT_TRUE(device.Calls().empty());
     device.terminationCharacterEnabled = true;
     EXPECT_EQ(buffer->FlushRead(), S_OK);
     EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ReadString 1000"}));
     EXPECT_EQ(ReadText(10, text), S_OK);
     EXPECT_EQ(text, "2.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flushes, UnmarkedFlushTest,
+    ::testing::Values(UnmarkedFlushCase{"FlushRead", [](CInstrBuffer& b) { return b.FlushRead(); }},
+                      UnmarkedFlushCase{"NewReadBuffer", [](CInstrBuffer& b) { return b.SetBufferSize(0, 100); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a device clear nothing of the message begun is left at the instrument: a flush does not
+// wait for its rest.
+TEST_F(InstrBufferTest, ForgottenMessageLeavesTheFlushNothingToWaitFor) {
+    MakeBuffer(4, 4096);
+    device.QueuePart("ABCDEF");
+    std::string text;
+    ASSERT_EQ(ReadText(2, text), S_IO_CONTINUE);
+    buffer->ForgetMessage();
+    device.ClearCalls();
+    EXPECT_EQ(buffer->FlushRead(), S_OK);
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_EQ(buffer->UnreadChar(), OutOfMemoryCode);
 }
 
 // A line feed taken while nothing marked the end, pushed back and still held, ends the message

@@ -318,6 +318,8 @@ private:
         switch (step.op) {
         case Op::Counted:
             takeBytes();
+            // The device fails only by waiting.
+            if (FAILED(outcome.hr) && outcome.waits == 0) failures.push_back("read failed without waiting");
             // The message's end reported: the line feed, if not taken as data, was passed as its end.
             if (outcome.hr == S_OK && !m_stopped) {
                 if (m_model.Left() > 1) failures.push_back("end of the message reported before the reply's end");
@@ -326,7 +328,9 @@ private:
             break;
         case Op::Char:
             takeBytes();
-            if ((outcome.hr == S_OK || (FAILED(outcome.hr) && outcome.waits == 0)) && !m_stopped) {
+            if (FAILED(outcome.hr) && outcome.waits == 0) failures.push_back("character read failed without waiting");
+            // Success with nothing stored: the message ended before a character.
+            if (outcome.hr == S_OK && !m_stopped) {
                 if (m_model.Left() > 1) failures.push_back("end of the message met before the reply's end");
                 m_model.taken = m_model.reply.size();
             }
@@ -334,6 +338,10 @@ private:
         case Op::Number: {
             if (FAILED(outcome.hr)) {
                 if (outcome.waits == 0) failures.push_back("number read failed without waiting");
+                break;
+            }
+            if (m_model.Left() < 2) {
+                failures.push_back("number read where no number was left");
                 break;
             }
             const std::string digits = m_model.reply.substr(m_model.taken, m_model.Left() - 1);

@@ -60,6 +60,20 @@ TEST_F(VisaComMessageIoTest, IdentityQueryRoundTripThroughTheBuffer) {
     EXPECT_EQ(2, poller.polls);
 }
 
+// A device clear empties the instrument's output: the next query must not wait for the rest of a
+// reply the session had begun to read.
+TEST_F(VisaComMessageIoTest, AfterADeviceClearTheNextQueryDoesNotWaitForTheClearedRest) {
+    ASSERT_EQ(S_OK, session.SetBufferSize(0, 4));
+    ASSERT_EQ(S_OK, session.WriteStringNoPoll("*IDN?", true, -2));
+    BYTE bytes[2] = {};
+    long actual = 0;
+    ASSERT_EQ(S_IO_CONTINUE, session.ReadNoPoll(bytes, 2, &actual, false, -2));
+    ASSERT_EQ(S_OK, session.Clear());
+    std::string reply;
+    EXPECT_EQ(S_OK, session.QueryStringNoPoll("*IDN?", reply, -2));
+    EXPECT_EQ(Identity, reply);
+}
+
 // Formatted queries over the socket: the reply's fields into their targets, the status byte read.
 TEST_F(VisaComMessageIoTest, FormattedQueriesReadTheInstrumentsReplies) {
     std::string maker, model, serial, firmware;
