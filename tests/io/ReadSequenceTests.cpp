@@ -317,21 +317,14 @@ private:
         };
         switch (step.op) {
         case Op::Counted:
+        case Op::Char:
             takeBytes();
             // The device fails only by waiting.
             if (FAILED(outcome.hr) && outcome.waits == 0) failures.push_back("read failed without waiting");
-            // The message's end reported: the line feed, if not taken as data, was passed as its end.
+            // The message's end reported (by a character read also with nothing stored): the line
+            // feed, if not taken as data, was passed as its end.
             if (outcome.hr == S_OK && !m_stopped) {
                 if (m_model.Left() > 1) failures.push_back("end of the message reported before the reply's end");
-                m_model.taken = m_model.reply.size();
-            }
-            break;
-        case Op::Char:
-            takeBytes();
-            if (FAILED(outcome.hr) && outcome.waits == 0) failures.push_back("character read failed without waiting");
-            // Success with nothing stored: the message ended before a character.
-            if (outcome.hr == S_OK && !m_stopped) {
-                if (m_model.Left() > 1) failures.push_back("end of the message met before the reply's end");
                 m_model.taken = m_model.reply.size();
             }
             break;
