@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include "ComBSTR.h"
 #include "ComException.h"
 #include "ComSafeArray.h"
@@ -446,10 +447,10 @@ bool CInstrBuffer::DeviceMarksMessageEnd() {
 // With the termination character on, a device read would have ended on it: where nothing marked the
 // end, a read whose last byte is the character took what would be the whole rest of the reply. A
 // read that delivered nothing leaves the device where it was.
-void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr) {
+void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, std::optional<bool> marked) {
     if (count == 0) return;
     char termChar = 0;
-    m_unmarkedReplyEndTaken = hr == S_IO_CONTINUE && !DeviceMarksMessageEnd() &&
+    m_unmarkedReplyEndTaken = hr == S_IO_CONTINUE && !(marked ? *marked : DeviceMarksMessageEnd()) &&
                               SUCCEEDED(m_lowLevelIo->GetTerminationCharacter(&termChar)) &&
                               received[count - 1] == termChar;
 }
@@ -495,12 +496,15 @@ HRESULT CInstrBuffer::FillReadBuffer(long wanted) {
                        static_cast<int>(m_readCapacity))
                 .c_str());
     }
-    const long asked = wanted < m_readCapacity && !DeviceMarksMessageEnd() ? wanted : m_readCapacity;
+    // Asked only where a smaller read could differ; the answer then also serves the note below.
+    std::optional<bool> marked;
+    if (wanted < m_readCapacity) marked = DeviceMarksMessageEnd();
+    const long asked = marked.has_value() && !*marked ? wanted : m_readCapacity;
     long received = 0;
     HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), asked, &received, KeepTimeout);
     if (FAILED(hr)) return hr;
     if (received < 0 || received > asked) return ReportReadCopyFailure();
-    NoteUnmarkedReplyEnd(m_readStorage.get(), received, hr);
+    NoteUnmarkedReplyEnd(m_readStorage.get(), received, hr, marked);
     HoldDeviceRead(0, received, hr);
     return hr;
 }

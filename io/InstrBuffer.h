@@ -9,6 +9,7 @@
 // nothing marks a message's end (a socket with the termination character off), a device read ends
 // only at its count or at the timeout: there the buffer asks for no byte its caller does not want.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "core/IErrorReporter.h"
@@ -70,8 +71,9 @@ private:
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
     // Notes whether a device read of count bytes that did not end the message took a reply's end
-    // unseen.
-    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr);
+    // unseen; marked: whether the device marked the end for that read, where already asked.
+    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr,
+                              std::optional<bool> marked = std::nullopt);
     void SettleUnmarkedReplyEnd();
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
     // bytes than it had room for: overcount tells, and nothing of that read is held.
