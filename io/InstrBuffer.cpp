@@ -100,16 +100,17 @@ HRESULT CInstrBuffer::Read(BYTE* pBuf, long count, long* pActual, bool flush) {
 HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
-    SettleUnmarkedReplyEnd();
+    EndMark marked;
+    SettleUnmarkedReplyEnd(marked);
     HRESULT hr = S_OK;
     // A message whose data was all taken while its terminator stayed held (a raw read stops short of
     // it) ends here: the device has nothing more of it.
-    if (count >= 1 && m_readAvailable == 0 && !ConsumeEndedReadTerminator()) hr = FillReadBuffer(count);
+    if (count >= 1 && m_readAvailable == 0 && !ConsumeEndedReadTerminator()) hr = FillReadBuffer(count, marked);
     long delivered = 0;
     while (SUCCEEDED(hr)) {
         delivered += TakeFromReadBuffer(pBuf + delivered, count - delivered);
         if (delivered == count || m_messageEnded) break;
-        hr = FillReadBuffer(count - delivered);
+        hr = FillReadBuffer(count - delivered, marked);
         if (SUCCEEDED(hr) && m_readAvailable == 0) {
             ConsumeEndedReadTerminator();
             break;
@@ -123,9 +124,9 @@ HRESULT CInstrBuffer::Read(char* pBuf, long count, long* pActual, bool flush) {
     // anything but the terminator follows. A failure of it changes nothing, and the next read meets
     // it at the device again. Where nothing marks the message's end, that read would wait for bytes
     // nobody asked for, and could tell nothing.
-    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded && DeviceMarksMessageEnd()) {
+    if (delivered > 0 && m_readAvailable == 0 && !m_messageEnded && DeviceMarksMessageEnd(marked)) {
         bool overcount = false;
-        ReadBehindHeldBytes(m_readCapacity, overcount);
+        ReadBehindHeldBytes(m_readCapacity, overcount, marked);
     }
     return m_readAvailable > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
 }
@@ -148,7 +149,8 @@ HRESULT CInstrBuffer::UnreadChar() {
 HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
-    SettleUnmarkedReplyEnd();
+    EndMark markedBefore;
+    SettleUnmarkedReplyEnd(markedBefore);
     bool termCharEnabled = false;
     HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
     if (FAILED(hr)) return hr;
@@ -158,8 +160,9 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     const bool heldMessageEnd = m_messageEnded && m_readCount > 0;
     long delivered = CopyFromReadBuffer(destination, count);
     bool deviceOvercount = false;
+    EndMark marked;
     if (delivered < count && !heldMessageEnd) {
-        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, false);
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, false, marked);
     } else {
         hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     }
@@ -173,7 +176,7 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
     // Where END marks a message's end, the flush runs with the character still off, so that no line
     // feed inside the data stops it. Where only the character can mark it (a socket), it is switched
     // on first, so that the flush ends where the reply ends.
-    const bool flushFirst = flushNow && DeviceMarksMessageEnd();
+    const bool flushFirst = flushNow && DeviceMarksMessageEnd(marked);
     const HRESULT flushedFirst = flushFirst ? FlushRead() : S_OK;
     const HRESULT restored = m_lowLevelIo->SetTerminationCharacterEnabled(true);
     if (deviceOvercount) return ReportReadCopyFailure();
@@ -188,7 +191,8 @@ HRESULT CInstrBuffer::ReadRaw(void* pBuf, long count, long* pActual, bool flush)
 HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
     if (!pBuf) return m_errorReporter->ReportNullPointer("pBuf", "");
     if (count < 0) return RefuseNegativeCount(count);
-    SettleUnmarkedReplyEnd();
+    EndMark markedBefore;
+    SettleUnmarkedReplyEnd(markedBefore);
     bool termCharEnabled = false;
     HRESULT hr = SwitchTerminationCharacterOff(termCharEnabled);
     if (FAILED(hr)) return hr;
@@ -199,7 +203,8 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
     hr = m_readCount > 0 || !m_messageEnded ? S_IO_CONTINUE : S_OK;
     bool deviceOvercount = false;
     if (delivered < count && hr == S_IO_CONTINUE) {
-        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, true);
+        EndMark marked;
+        hr = ReadDeviceInto(destination, count, delivered, deviceOvercount, true, marked);
     }
     if (pActual) *pActual = delivered;
 
@@ -216,7 +221,7 @@ HRESULT CInstrBuffer::ReadBlockPayload(void* pBuf, long count, long* pActual) {
 // message goes on. Data of a length known beforehand (a block's payload) ends where its header
 // says, not where the reply does, whatever its last byte.
 HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount,
-                                     bool knownLength) {
+                                     bool knownLength, EndMark& marked) {
     HRESULT hr = S_IO_CONTINUE;
     while (delivered < count && hr == S_IO_CONTINUE) {
         const long wanted = count - delivered;
@@ -230,7 +235,7 @@ HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delive
         if (knownLength) {
             if (fromDevice > 0) m_unmarkedReplyEndTaken = false;
         } else {
-            NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr);
+            NoteUnmarkedReplyEnd(destination + delivered, fromDevice, hr, marked);
         }
         delivered += fromDevice;
         m_messageEnded = hr != S_IO_CONTINUE;
@@ -289,11 +294,12 @@ HRESULT CInstrBuffer::Write(const char* pBuf, long count, long* pWritten, bool f
 // held is dropped, and the device is not waited on. A rest that may still be there keeps the
 // message open, so that a flush that can see its end drops it.
 HRESULT CInstrBuffer::FlushRead() {
-    SettleUnmarkedReplyEnd();
+    EndMark marked;
+    SettleUnmarkedReplyEnd(marked);
     HRESULT hr = S_OK;
     bool restAtDevice = false;
     if (!m_messageEnded) {
-        if (DeviceMarksMessageEnd()) {
+        if (DeviceMarksMessageEnd(marked)) {
             do {
                 atl::CComBSTR discarded;
                 hr = m_lowLevelIo->LowLevelReadStringNoPoll(&discarded, DiscardChunk, KeepTimeout);
@@ -314,10 +320,22 @@ void CInstrBuffer::ForgetMessage() {
     m_passedTerminator = 0;
     m_messageEnded = true;
     m_unmarkedReplyEndTaken = false;
+    m_terminationCharacter.reset();
+}
+
+void CInstrBuffer::EndMessage() {
+    if (m_messageEnded) return;
+    m_messageEnded = true;
+    m_unmarkedReplyEndTaken = false;
+    m_terminationCharacter.reset();
 }
 
 HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
     if (m_writeCount == 0) return S_OK;
+    // What the instrument sends from here on answers this command: no byte received before it may,
+    // nor the rest of an earlier reply still at the device. The command goes out whatever the flush
+    // met, since the read side is settled either way.
+    const HRESULT readFlushed = FlushRead();
     long sendCount = m_writeCount;
     bool endSwitchedOff = false;
     if (sendEnd) {
@@ -359,7 +377,7 @@ HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
                        static_cast<int>(sent), static_cast<int>(sendCount))
                 .c_str());
     }
-    return hr;
+    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
 }
 
 HRESULT CInstrBuffer::SetBufferSize(int which, long size) {
@@ -404,7 +422,8 @@ void CInstrBuffer::SetInstrumentBigEndian(bool bigEndian) {
 
 HRESULT CInstrBuffer::PeekBuffered(const char** data, long* count, bool* endsMessage) {
     if (!data || !count || !endsMessage) return E_POINTER;
-    SettleUnmarkedReplyEnd();
+    EndMark marked;
+    SettleUnmarkedReplyEnd(marked);
     *data = m_readStorage ? m_readStorage.get() + m_readPosition : nullptr;
     *count = m_readStorage ? m_readAvailable : 0;
     *endsMessage = m_messageEnded;
@@ -439,27 +458,34 @@ HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
 
 // A device that cannot say is taken to mark nothing: asking only for the bytes wanted never waits
 // for bytes that were not sent.
-bool CInstrBuffer::DeviceMarksMessageEnd() {
-    bool marked = false;
-    return SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&marked)) && marked;
+bool CInstrBuffer::DeviceMarksMessageEnd(EndMark& marked) {
+    if (!marked) {
+        bool answer = false;
+        marked = SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&answer)) && answer;
+    }
+    return *marked;
 }
 
 // With the termination character on, a device read would have ended on it: where nothing marked the
 // end, a read whose last byte is the character took what would be the whole rest of the reply. A
 // read that delivered nothing leaves the device where it was.
-void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, std::optional<bool> marked) {
+void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, EndMark& marked) {
     if (count == 0) return;
-    char termChar = 0;
-    m_unmarkedReplyEndTaken = hr == S_IO_CONTINUE && !(marked ? *marked : DeviceMarksMessageEnd()) &&
-                              SUCCEEDED(m_lowLevelIo->GetTerminationCharacter(&termChar)) &&
-                              received[count - 1] == termChar;
+    m_unmarkedReplyEndTaken = false;
+    if (hr != S_IO_CONTINUE || DeviceMarksMessageEnd(marked)) return;
+    if (!m_terminationCharacter) {
+        char character = 0;
+        if (FAILED(m_lowLevelIo->GetTerminationCharacter(&character))) return;
+        m_terminationCharacter = character;
+    }
+    m_unmarkedReplyEndTaken = received[count - 1] == *m_terminationCharacter;
 }
 
 // Once something marks a message's end, a reply's end taken while nothing did ends the message: the
 // device has nothing more of that reply, and waiting there would wait for the next one. The bytes
 // held were received as data and stay so.
-void CInstrBuffer::SettleUnmarkedReplyEnd() {
-    if (!m_unmarkedReplyEndTaken || m_messageEnded || !DeviceMarksMessageEnd()) return;
+void CInstrBuffer::SettleUnmarkedReplyEnd(EndMark& marked) {
+    if (!m_unmarkedReplyEndTaken || m_messageEnded || !DeviceMarksMessageEnd(marked)) return;
     m_messageEnded = true;
     m_unmarkedReplyEndTaken = false;
 }
@@ -489,7 +515,7 @@ void CInstrBuffer::ContinuePastTerminatorStop(long payloadCount) {
 
 // One device read of up to the read capacity, or of only the bytes wanted where nothing would end a
 // larger read early; a failure leaves the counts as they were.
-HRESULT CInstrBuffer::FillReadBuffer(long wanted) {
+HRESULT CInstrBuffer::FillReadBuffer(long wanted, EndMark& marked) {
     if (!m_readStorage) {
         return m_errorReporter->ReportOutOfMemory(
             FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
@@ -497,9 +523,7 @@ HRESULT CInstrBuffer::FillReadBuffer(long wanted) {
                 .c_str());
     }
     // Asked only where a smaller read could differ; the answer then also serves the note below.
-    std::optional<bool> marked;
-    if (wanted < m_readCapacity) marked = DeviceMarksMessageEnd();
-    const long asked = marked.has_value() && !*marked ? wanted : m_readCapacity;
+    const long asked = wanted < m_readCapacity && !DeviceMarksMessageEnd(marked) ? wanted : m_readCapacity;
     long received = 0;
     HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), asked, &received, KeepTimeout);
     if (FAILED(hr)) return hr;
@@ -515,6 +539,7 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
     m_readCount = received;
     m_messageEnded = hr != S_IO_CONTINUE;
     m_readAvailable = m_readCount;
+    if (m_messageEnded) m_terminationCharacter.reset();
     if (m_messageEnded && HeldBytesEndWithTerminator()) {
         m_readAvailable -= static_cast<long>(m_readTerminator.size());
     }
@@ -525,14 +550,15 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
 // one byte wanted next, where nothing marks the message's end). A failure leaves the held bytes as
 // they were, only moved.
 HRESULT CInstrBuffer::ReadOnBehindHeld() {
-    SettleUnmarkedReplyEnd();
+    EndMark marked;
+    SettleUnmarkedReplyEnd(marked);
     bool overcount = false;
     // The reader wants one more character; where nothing would end a larger read early, only that.
-    const HRESULT hr = ReadBehindHeldBytes(DeviceMarksMessageEnd() ? m_readCapacity : 1, overcount);
+    const HRESULT hr = ReadBehindHeldBytes(DeviceMarksMessageEnd(marked) ? m_readCapacity : 1, overcount, marked);
     return overcount ? ReportReadCopyFailure() : hr;
 }
 
-HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount) {
+HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount, EndMark& marked) {
     const long kept = std::min(m_readPosition, 1L);
     // A device read is never larger than the capacity; the storage's extra byte holds the kept one.
     const long room = std::min(m_readCapacity - m_readCount, mostWanted);
@@ -547,7 +573,7 @@ HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount) {
         overcount = true;
         return E_FAIL;
     }
-    NoteUnmarkedReplyEnd(storage + kept + m_readCount, received, hr);
+    NoteUnmarkedReplyEnd(storage + kept + m_readCount, received, hr, marked);
     HoldDeviceRead(kept, m_readCount + received, hr);
     ConsumeEndedReadTerminator();
     return received > 0 || m_messageEnded ? S_OK : S_FALSE;

@@ -61,25 +61,32 @@ public:
     // Drops what is held of the current message and takes it as ended, without asking the device:
     // after a device clear the instrument holds nothing more of it.
     void ForgetMessage();
+    // Takes the current message as ended without asking the device: a read past the buffer took
+    // whatever of it was still there. What is held stays, received as data.
+    void EndMessage();
     // Regrows the write storage so that the new terminator fits behind a full buffer; the
     // waiting bytes are kept, and dropped only when the new storage cannot be allocated.
     HRESULT SetWriteTerminator(std::string_view terminator);
 
 private:
-    HRESULT FillReadBuffer(long wanted);
-    bool DeviceMarksMessageEnd();
+    // Whether the device marks a message's end, asked at most once for one operation: nothing within
+    // it switches the termination character, but for a raw read, which asks anew once it has.
+    using EndMark = std::optional<bool>;
+
+    HRESULT FillReadBuffer(long wanted, EndMark& marked);
+    bool DeviceMarksMessageEnd(EndMark& marked);
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
     // Notes whether a device read of count bytes that did not end the message took a reply's end
-    // unseen; marked: whether the device marked the end for that read, where already asked.
-    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr,
-                              std::optional<bool> marked = std::nullopt);
-    void SettleUnmarkedReplyEnd();
+    // unseen.
+    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, EndMark& marked);
+    void SettleUnmarkedReplyEnd(EndMark& marked);
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
     // bytes than it had room for: overcount tells, and nothing of that read is held.
-    HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount);
+    HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount, EndMark& marked);
     HRESULT SwitchTerminationCharacterOff(bool& wasEnabled);
-    HRESULT ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount, bool knownLength);
+    HRESULT ReadDeviceInto(char* destination, long count, long& delivered, bool& overcount, bool knownLength,
+                           EndMark& marked);
     void ContinuePastTerminatorStop(long payloadCount);
     long TakeFromReadBuffer(char* destination, long wanted);
     // Whether a held-back terminator was passed.
@@ -111,6 +118,9 @@ private:
     // and nothing of it is left at the device. The message counts as ended from the first operation
     // that finds its end marked.
     bool m_unmarkedReplyEndTaken = false;
+    // The session's termination character, asked once a message: a message read a byte at a time
+    // where nothing marks its end would otherwise ask it for every byte.
+    std::optional<char> m_terminationCharacter;
     std::string m_writeTerminator;
     std::string m_readTerminator;
     bool m_instrumentBigEndian = true;

@@ -7,9 +7,11 @@
 // the whole rest of the reply, so that no byte of it answers the next query, except where the flush
 // met a socket with the termination character off: there nothing tells the rest of a reply from
 // the next one, so the rest stays at the instrument until a read takes it or a flush that can see
-// its end drops it (a walk whose next query would follow such a rest ends there). On the END device
-// every walk runs with each reply delivered whole, a byte per device read and with its line feed
-// apart, and must give the same results.
+// its end drops it (a walk whose next query would follow such a rest ends there). A command written
+// and then answered, as the instrument status check does after a member's read, must read its own
+// reply whole, whatever the reads before it left. On the END device every walk runs with each reply
+// delivered whole, a byte per device read and with its line feed apart, and must give the same
+// results.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdint>
@@ -60,6 +62,7 @@ public:
     }
     std::size_t Pending() const { return m_stream.size(); }
     int Waits() const { return m_waits; }
+    const std::string& Written() const { return m_written; }
 
     bool terminationCharacterEnabled = true;
 
@@ -109,7 +112,11 @@ public:
     HRESULT LowLevelWrite(SAFEARRAY*, long, long*, long) override { return E_NOTIMPL; }
     HRESULT LowLevelWrite(const void*, long, long*, long) override { return E_NOTIMPL; }
     HRESULT LowLevelWriteNoPoll(SAFEARRAY*, long, long*, long) override { return E_NOTIMPL; }
-    HRESULT LowLevelWriteNoPoll(const void*, long, long*, long) override { return E_NOTIMPL; }
+    HRESULT LowLevelWriteNoPoll(const void* buffer, long count, long* written, long) override {
+        m_written.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+        if (written) *written = count;
+        return S_OK;
+    }
     HRESULT LowLevelWriteString(BSTR, long*, long) override { return E_NOTIMPL; }
     HRESULT LowLevelWriteString(const std::string&, long*, long) override { return E_NOTIMPL; }
     HRESULT LowLevelWriteStringNoPoll(BSTR, long*, long) override { return E_NOTIMPL; }
@@ -156,9 +163,10 @@ private:
     Delivery m_delivery;
     std::deque<Byte> m_stream;
     int m_waits = 0;
+    std::string m_written;
 };
 
-enum class Op { Counted, Char, Number, Flush, Raw, RawFlush, TermOn, TermOff, NextQuery };
+enum class Op { Counted, Char, Number, Flush, Raw, RawFlush, TermOn, TermOff, NextQuery, Exchange };
 
 struct Step {
     Op op;
@@ -185,6 +193,7 @@ std::string Describe(const Step& step) {
     case Op::TermOn: text << "termination character on"; break;
     case Op::TermOff: text << "termination character off"; break;
     case Op::NextQuery: text << "FlushRead, next reply sent"; break;
+    case Op::Exchange: text << "\"*ESR?\" written, its reply read"; break;
     }
     return text.str();
 }
@@ -251,6 +260,8 @@ private:
             return m_model.Done() || (Unmarked() && static_cast<std::size_t>(count) > m_model.Left());
         }
         case Op::Number: return m_model.Done();
+        // Only the reply's own end ends the read of the whole reply.
+        case Op::Exchange: return Unmarked();
         case Op::Raw:
         case Op::RawFlush:
             // The raw read switches the termination character off: on a socket nothing marks the end.
@@ -301,8 +312,30 @@ private:
         }
         case Op::TermOn: m_device.terminationCharacterEnabled = true; break;
         case Op::TermOff: m_device.terminationCharacterEnabled = false; break;
+        case Op::Exchange: Exchange(outcome); break;
         }
         return outcome;
+    }
+
+    // The command goes out; where nothing of the current reply is left at the instrument, the next
+    // reply answers it and is read whole, in reads of the buffer's capacity, as the status check reads.
+    void Exchange(Outcome& outcome) {
+        m_flushUnmarked = Unmarked();
+        const std::size_t writtenBefore = m_device.Written().size();
+        outcome.hr = m_buffer.Write("*ESR?", nullptr, true);
+        m_commandSent = m_device.Written().substr(writtenBefore);
+        m_restBehindCommand = m_device.Pending();
+        m_exchangeAnswered = SUCCEEDED(outcome.hr) && m_restBehindCommand == 0;
+        if (!m_exchangeAnswered) return;
+        m_device.Send(Replies[(m_replyIndex + 1) % Replies.size()]);
+        long capacity = 0;
+        m_buffer.GetReadBufferSize(&capacity);
+        std::string chunk(static_cast<std::size_t>(capacity), '\0');
+        do {
+            long actual = 0;
+            outcome.hr = m_buffer.Read(chunk.data(), capacity, &actual, false);
+            outcome.bytes.append(chunk, 0, static_cast<std::size_t>(actual));
+        } while (outcome.hr == S_IO_CONTINUE);
     }
 
     void Advance(const Step& step, const Outcome& outcome, std::vector<std::string>& failures) {
@@ -366,8 +399,37 @@ private:
             m_model.taken = 0;
             m_device.Send(m_model.reply);
             break;
+        case Op::Exchange: AdvanceExchange(outcome, failures); break;
         default: break;
         }
+    }
+
+    void AdvanceExchange(const Outcome& outcome, std::vector<std::string>& failures) {
+        if (m_commandSent != "*ESR?\n") {
+            failures.push_back("the command did not go out whole with its terminator");
+            return;
+        }
+        // The command flushed the reply's rest as a flush does.
+        m_model.taken = m_model.reply.size() - m_restBehindCommand;
+        if (m_restBehindCommand > 0 && !m_flushUnmarked) failures.push_back("a command left the rest of the reply at the device");
+        // The reply would follow a rest that no flush could drop.
+        if (!m_exchangeAnswered) {
+            m_stopped = true;
+            return;
+        }
+        m_model.reply = Replies[++m_replyIndex % Replies.size()];
+        m_model.taken = 0;
+        if (FAILED(outcome.hr)) {
+            if (outcome.waits == 0) failures.push_back("the command's reply failed without waiting");
+            if (!outcome.bytes.empty()) failures.push_back("a failed read of the command's reply took bytes");
+            return;
+        }
+        if (outcome.hr != S_OK || outcome.bytes + "\n" != m_model.reply) {
+            failures.push_back("the command's read did not give its own reply whole");
+            m_stopped = true;
+            return;
+        }
+        m_model.taken = m_model.reply.size();
     }
 
     // A flush drops the rest of the reply, except where nothing marked its end: there the rest stays
@@ -385,17 +447,27 @@ private:
     std::size_t m_replyIndex = 0;
     bool m_flushUnmarked = false;
     std::size_t m_pendingBeforeFlush = 0;
+    std::string m_commandSent;
+    std::size_t m_restBehindCommand = 0;
+    bool m_exchangeAnswered = false;
     bool m_stopped = false;
     std::vector<Outcome> m_outcomes;
 };
 
 // The next step, chosen from what the model says is left. A number read is not asked for when only
-// the reply's line feed is left: what it then reports is no number, which tells nothing here.
-Step NextStep(std::mt19937& random, const ReplyModel& model) {
+// the reply's line feed is left: what it then reports is no number, which tells nothing here. A
+// character or number read is a member's read: the status check follows it every other time. A
+// command is not written while nothing of the current reply was taken: the instrument's reply to
+// one that nobody read is a late reply, which nothing can tell from the next.
+Step NextStep(std::mt19937& random, const ReplyModel& model, Op previous) {
+    if ((previous == Op::Char || previous == Op::Number) && model.taken > 0 && random() % 2 == 0) {
+        return {Op::Exchange, 0};
+    }
     for (;;) {
-        const Op op = static_cast<Op>(random() % 9);
+        const Op op = static_cast<Op>(random() % 10);
         const long count = 1 + static_cast<long>(random() % (model.reply.size() + 2));
         if (op == Op::Number && model.Left() == 1) continue;
+        if (op == Op::Exchange && model.taken == 0) continue;
         return {op, count};
     }
 }
@@ -419,7 +491,7 @@ TEST(ReadSequenceTest, NoReadWaitsForBytesNobodySendsNorTakesOneReplyForTheNext)
             std::vector<Step> steps;
             std::vector<std::string> failures;
             while (steps.size() < StepsPerWalk && !walk.Stopped() && failures.empty()) {
-                steps.push_back(NextStep(random, walk.Model()));
+                steps.push_back(NextStep(random, walk.Model(), steps.empty() ? Op::Flush : steps.back().op));
                 walk.Run(steps.back(), failures);
             }
             ASSERT_TRUE(failures.empty()) << Name(kind) << ", seed " << seed << ": " << failures.front() << "\n"
