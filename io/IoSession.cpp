@@ -103,6 +103,10 @@ void CIoSession::ForgetReceivedMessage() {
     if (m_buffer) m_buffer->ForgetMessage();
 }
 
+void CIoSession::EndReceivedMessage() {
+    if (m_buffer) m_buffer->EndMessage();
+}
+
 HRESULT CIoSession::PollInstrumentErrors() {
     if (!IsOpen()) return NotConnected();
     return m_errorPoller->PollInstrumentErrors();

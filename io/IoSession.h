@@ -313,6 +313,8 @@ protected:
     bool IsOpen() const noexcept { return m_buffer != nullptr; }
     // After a device clear: nothing more of the message being read is at the instrument.
     void ForgetReceivedMessage();
+    // After a read past the buffer: the instrument holds nothing more of the message being read.
+    void EndReceivedMessage();
     // The failure of an operation that needs an open session: message 0x0C through the reporter
     // the session holds, else its HRESULT bare.
     HRESULT NotConnected();

@@ -173,7 +173,10 @@ public:
     HRESULT WaitOnEvent(long timeout, int eventType, long customEventType, IUnknown** event) override;
     // IVisaComDirectIo. The pointer getters hand out counted references (null when the session
     // holds none). The BSTR and array forms read and write whole messages straight through
-    // IMessage, past the buffer; a direct read returns the status of its last chunk.
+    // IMessage, past the buffer; a direct read returns the status of its last chunk. They are
+    // exchanges of this session all the same: a direct write settles the buffer's read side as a
+    // buffered command does, and a direct read ends the message the buffer was reading, so that no
+    // flush waits for the rest it took.
     HRESULT GetIVisaSessionPointer(IVisaSession** visaSession) override;
     HRESULT GetIFormattedIO488Pointer(IFormattedIO488** formattedIo) override;
     HRESULT GetIMessagePointer(IMessage** message) override;
@@ -190,6 +193,9 @@ public:
 
 private:
     HRESULT OpenVisaComSession(const std::string& resourceName);
+    // Before a direct write: what the buffer holds, and the rest of a reply still at the device,
+    // must not answer the command.
+    HRESULT FlushReadBeforeDirectWrite();
     // Releases the references and closes the VISA session, if one is open; the close's result.
     HRESULT CloseVisaComSession();
     HRESULT RefuseNull(const char* method, const char* parameter);

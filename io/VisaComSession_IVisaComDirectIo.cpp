@@ -70,6 +70,8 @@ HRESULT CVisaComSession::ReadBytes(SAFEARRAY** data) {
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
     if (!message) return NotConnected();
+    // The response read here takes whatever of the buffer's message was still at the instrument.
+    EndReceivedMessage();
     std::vector<BYTE> collected;
     HRESULT status;
     do {
@@ -115,6 +117,8 @@ HRESULT CVisaComSession::ReadString(BSTR* text) {
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
     if (!message) return NotConnected();
+    // The response read here takes whatever of the buffer's message was still at the instrument.
+    EndReceivedMessage();
     std::wstring collected;
     HRESULT status;
     do {
@@ -154,10 +158,11 @@ HRESULT CVisaComSession::WriteBytes(SAFEARRAY** data, LONGLONG* written) {
         return ErrorReporter()->ReportInvalidValue("WriteBytes", "Buffer", "<Unknown Value>",
                                                    "SAFEARRAY holds more bytes than one write can carry.");
     }
+    const HRESULT readFlushed = FlushReadBeforeDirectWrite();
     long sent = 0;
     hr = message->Write(data, static_cast<long>(count), &sent);
     if (SUCCEEDED(hr)) *written = sent;
-    return hr;
+    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
 }
 
 HRESULT CVisaComSession::WriteString(const std::string& text) {
@@ -169,6 +174,13 @@ HRESULT CVisaComSession::WriteString(BSTR text) {
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
     if (!message) return NotConnected();
+    const HRESULT readFlushed = FlushReadBeforeDirectWrite();
     long sent = 0;
-    return message->WriteString(text, &sent);
+    const HRESULT hr = message->WriteString(text, &sent);
+    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
+}
+
+// The command goes out whatever the flush met, as a buffered command does.
+HRESULT CVisaComSession::FlushReadBeforeDirectWrite() {
+    return IsOpen() ? FlushRead(KeepSessionTimeout) : S_OK;
 }
