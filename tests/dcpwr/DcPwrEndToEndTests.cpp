@@ -2,8 +2,8 @@
 // against the simulated instrument over a socket: settings read back per channel, measurements
 // that follow the settings and the load, output states, the overvoltage trip and its clearing,
 // Disable, an instrument error found by the status check, measurements while the termination
-// character of the session the driver hands out is switched off and on again, and the same driver
-// in simulation.
+// character of the session the driver hands out is switched off and on again, the members and
+// direct reads that follow, and the same driver in simulation.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
@@ -449,7 +449,7 @@ protected:
     void SetUp() override {
         DcPwrEndToEndTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2));
+        ASSERT_EQ(S_OK, Initialize(qvsim::InstrumentModel::VTX20_A2, Options()));
         output = Output(L"OutputChannel1");
         ASSERT_TRUE(output);
         // Without a load the output holds its level.
@@ -462,6 +462,8 @@ protected:
         ASSERT_EQ(S_OK, directIo->get_IO(&io));
         ASSERT_TRUE(io);
     }
+
+    virtual const wchar_t* Options() const { return L""; }
 
     void SwitchTerminationCharacter(bool enabled) {
         ASSERT_EQ(S_OK, io->put_TerminationCharacterEnabled(enabled ? VARIANT_TRUE : VARIANT_FALSE));
@@ -509,6 +511,125 @@ TEST_F(SwitchedOnMeasureTest, ALineFeedLeftAtTheInstrumentIsDroppedByTheNextQuer
     EXPECT_EQ(7.25, volts);
     EXPECT_EQ("", TakeErrorDescription());
 }
+
+// What a case reads while the termination character is off; Nothing leaves it on throughout.
+enum class ReadWhileOff { Nothing, Measure, Enabled };
+
+struct SwitchedSequenceCase {
+    const char* name;
+    const wchar_t* options;
+    ReadWhileOff read;
+};
+
+// A run of members once the character is on again, with and without the status check after each:
+// every reply, the check's own included, must answer the query that asked for it.
+class SwitchedOnSequenceTest : public SwitchedOnMeasureTest,
+                               public ::testing::WithParamInterface<SwitchedSequenceCase> {
+protected:
+    const wchar_t* Options() const override { return GetParam().options; }
+};
+
+TEST_P(SwitchedOnSequenceTest, EveryLaterMemberGetsItsOwnReply) {
+    ASSERT_EQ(S_OK, output->put_CurrentLimit(1.25));
+    double volts = 0;
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    switch (GetParam().read) {
+        case ReadWhileOff::Nothing:
+            EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+            EXPECT_EQ(12.5, volts);
+            break;
+        case ReadWhileOff::Measure:
+            ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+            EXPECT_EQ(MessageGoesOn, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+            EXPECT_EQ(12.5, volts);
+            break;
+        case ReadWhileOff::Enabled:
+            ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+            EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+            EXPECT_EQ(VARIANT_TRUE, enabled);
+            break;
+    }
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+
+    EXPECT_EQ(S_OK, output->put_VoltageLevel(7.25));
+    volts = 0;
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+    EXPECT_EQ(7.25, volts);
+    double value = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
+    EXPECT_EQ(7.25, value);
+    value = 0;
+    EXPECT_EQ(S_OK, output->get_CurrentLimit(&value));
+    EXPECT_EQ(1.25, value);
+    EXPECT_EQ(S_OK, output->put_VoltageLevel(3.5));
+    volts = 0;
+    EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
+    EXPECT_EQ(3.5, volts);
+    enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SwitchedOnSequenceTest,
+    ::testing::Values(SwitchedSequenceCase{"MeasureOffStatusChecked", L"QueryInstrStatus=true", ReadWhileOff::Measure},
+                      SwitchedSequenceCase{"MeasureOff", L"", ReadWhileOff::Measure},
+                      SwitchedSequenceCase{"EnabledOffStatusChecked", L"QueryInstrStatus=true", ReadWhileOff::Enabled},
+                      SwitchedSequenceCase{"EnabledOff", L"", ReadWhileOff::Enabled},
+                      SwitchedSequenceCase{"AlwaysOnStatusChecked", L"QueryInstrStatus=true", ReadWhileOff::Nothing},
+                      SwitchedSequenceCase{"AlwaysOn", L"", ReadWhileOff::Nothing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// VISA-COM's success code of a read ended by the termination character.
+constexpr HRESULT EndedByTerminationCharacter = static_cast<HRESULT>(0x00040005L);
+
+struct DirectReadCase {
+    const char* name;
+    const wchar_t* command;  // written through IQuorvelStroviSystem before the read; null: none
+    const wchar_t* reply;
+};
+
+// With the character off, an on/off setting is read as its one character and its line feed stays
+// at the instrument. Once the character is on again, a direct read through the driver takes that
+// line feed, or, after a command written directly, the command's own reply. Either way the driver's
+// next query must neither drop nor wait for a line feed that is gone. A failure waits for the I/O
+// timeout, so a short one keeps it cheap.
+class DirectReadAfterSwitchTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<DirectReadCase> {
+protected:
+    // Every get asks the instrument, whatever the driver would keep.
+    const wchar_t* Options() const override { return L"Cache=false"; }
+    void SetUp() override {
+        SwitchedOnMeasureTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(S_OK, system->put_IOTimeout(500));
+        auto second = Output(L"OutputChannel2");
+        ASSERT_TRUE(second);
+        ASSERT_EQ(S_OK, second->put_VoltageLevel(4.5));
+    }
+};
+
+TEST_P(DirectReadAfterSwitchTest, TheNextQueryGetsItsOwnReplyAtOnce) {
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(3.3));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    if (GetParam().command) ASSERT_EQ(S_OK, system->WriteString(atl::CComBSTR(GetParam().command)));
+    atl::CComBSTR reply;
+    EXPECT_EQ(EndedByTerminationCharacter, system->ReadString(&reply));
+    EXPECT_EQ(std::wstring(GetParam().reply), std::wstring(reply.View()));
+    double level = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&level));
+    EXPECT_EQ(3.3, level);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectReads, DirectReadAfterSwitchTest,
+                         ::testing::Values(DirectReadCase{"LeftLineFeed", nullptr, L"\n"},
+                                           DirectReadCase{"WrittenQuery", L"VOLT? (@2)\n", L"4.5\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {
     ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,
