@@ -543,11 +543,17 @@ TEST_P(SwitchedOnSequenceTest, EveryLaterMemberGetsItsOwnReply) {
             EXPECT_EQ(MessageGoesOn, output->Measure(IviDCPwrMeasurementVoltage, &volts));
             EXPECT_EQ(12.5, volts);
             break;
-        case ReadWhileOff::Enabled:
+        case ReadWhileOff::Enabled: {
+            // The status check's "*ESR?" reply shows no end while the character is off: the check
+            // waits the I/O timeout and reports, though the member's own value was read.
+            const bool statusChecked = std::wstring(GetParam().options).find(L"QueryInstrStatus=true") != std::wstring::npos;
+            ASSERT_EQ(S_OK, system->put_IOTimeout(500));
             ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
-            EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+            EXPECT_EQ(statusChecked ? InstrumentError : S_OK, output->get_Enabled(&enabled));
             EXPECT_EQ(VARIANT_TRUE, enabled);
+            TakeErrorDescription();
             break;
+        }
     }
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
 
@@ -616,7 +622,9 @@ TEST_P(DirectReadAfterSwitchTest, TheNextQueryGetsItsOwnReplyAtOnce) {
     EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
     EXPECT_EQ(VARIANT_TRUE, enabled);
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
-    if (GetParam().command) ASSERT_EQ(S_OK, system->WriteString(atl::CComBSTR(GetParam().command)));
+    if (GetParam().command) {
+        ASSERT_EQ(S_OK, system->WriteString(atl::CComBSTR(GetParam().command)));
+    }
     atl::CComBSTR reply;
     EXPECT_EQ(EndedByTerminationCharacter, system->ReadString(&reply));
     EXPECT_EQ(std::wstring(GetParam().reply), std::wstring(reply.View()));
