@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <type_traits>
-#include "ComPtr.h"
 #include "QuorvelStroviLib.h"
 #include "capi/ArgumentChecks.h"
 #include "capi/BooleanConversion.h"
@@ -56,7 +55,7 @@ inline ViStatus NullValuePointer(ViSession vi) noexcept { return RefuseNullPoint
 template <class Interface, auto Get, NullSession nullSession = NullSession::Invalid>
 ViStatus SessionGetter(ViSession vi, ViConstString, CValueOf<ComValueOf<Get>>* value) {
     if (!value) return NullValuePointer(vi);
-    atl::CComPtr<Interface> itf;
+    CDriverInterface<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf, nullSession)) return status;
     ComValueOf<Get> read{};
     const ViStatus status = ConvertHResult(vi, (itf.Get()->*Get)(&read));
@@ -66,7 +65,7 @@ ViStatus SessionGetter(ViSession vi, ViConstString, CValueOf<ComValueOf<Get>>* v
 
 template <class Interface, auto Put>
 ViStatus SessionSetter(ViSession vi, ViConstString, CValueOf<ComValueOf<Put>> value) {
-    atl::CComPtr<Interface> itf;
+    CDriverInterface<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
     return ConvertHResult(vi, (itf.Get()->*Put)(ToCom<ComValueOf<Put>>(value)));
 }
@@ -74,7 +73,7 @@ ViStatus SessionSetter(ViSession vi, ViConstString, CValueOf<ComValueOf<Put>> va
 // The one getter that reads before it looks at its pointer: a null pointer after a good read is
 // 0x80000000 with nothing recorded.
 inline ViStatus QueryInstrumentStatusGetter(ViSession vi, ViConstString, ViBoolean* value) {
-    atl::CComPtr<IIviDriverOperation> operation;
+    CDriverInterface<IIviDriverOperation> operation;
     if (const ViStatus status = GetDriverInterface(vi, operation)) return status;
     VARIANT_BOOL read = VARIANT_FALSE;
     const ViStatus status = ConvertHResult(vi, operation->get_QueryInstrumentStatus(&read));

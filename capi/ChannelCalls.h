@@ -11,11 +11,12 @@
 
 // ResolveDCPwrOutputs or ResolveChannels, by the interface wanted.
 template <class Interface>
-ViStatus ResolveSelector(ViSession vi, ViConstString selector, bool manyChannels, ChannelList<Interface>& channels) {
+ViStatus ResolveSelector(ViSession vi, ViConstString selector, bool manyChannels, CSessionDriver& driver,
+                         ChannelList<Interface>& channels) {
     if constexpr (std::is_same_v<Interface, IIviDCPwrOutput>)
-        return ResolveDCPwrOutputs(vi, selector, manyChannels, channels);
+        return ResolveDCPwrOutputs(vi, selector, manyChannels, driver, channels);
     else
-        return ResolveChannels(vi, selector, manyChannels, channels);
+        return ResolveChannels(vi, selector, manyChannels, driver, channels);
 }
 
 // Resolves the selector (ranges allowed) and calls the member on each channel in order, up to the
@@ -24,8 +25,9 @@ ViStatus ResolveSelector(ViSession vi, ViConstString selector, bool manyChannels
 // gives 0.
 template <class Interface, class Call>
 ViStatus CallEachChannel(ViSession vi, ViConstString selector, Call&& call) {
+    CSessionDriver driver;
     ChannelList<Interface> channels;
-    if (const ViStatus status = ResolveSelector(vi, selector, true, channels)) return status;
+    if (const ViStatus status = ResolveSelector(vi, selector, true, driver, channels)) return status;
     for (const atl::CComPtr<Interface>& channel : channels) {
         if (const ViStatus status = ConvertHResult(vi, call(*channel.Get()))) return status;
     }
@@ -36,8 +38,9 @@ ViStatus CallEachChannel(ViSession vi, ViConstString selector, Call&& call) {
 // names no channel gives 0x80000000.
 template <class Interface, class Call>
 ViStatus CallFirstChannel(ViSession vi, ViConstString selector, Call&& call) {
+    CSessionDriver driver;
     ChannelList<Interface> channels;
-    if (const ViStatus status = ResolveSelector(vi, selector, false, channels)) return status;
+    if (const ViStatus status = ResolveSelector(vi, selector, false, driver, channels)) return status;
     if (channels.empty()) return UnlistedFailure;
     return ConvertHResult(vi, call(*channels.front().Get()));
 }

@@ -1,7 +1,6 @@
 // Raw bytes to and from the instrument through the driver's direct I/O.
 #include <algorithm>
 #include <cstring>
-#include "ComPtr.h"
 #include "ComSafeArray.h"
 #include "QuorvelStroviLib.h"
 #include "capi/ArgumentChecks.h"
@@ -16,7 +15,7 @@ ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffe
     return CApiGuard(Vi, [&] {
         if (!ReturnCount) return RefuseNullPointer(Vi, "ReturnCount");
         if (BufferSize < 0) return RefuseNegativeCount(Vi, "BufferSize");
-        atl::CComPtr<IQuorvelStroviSystem> system;
+        CDriverInterface<IQuorvelStroviSystem> system;
         if (const ViStatus status = GetDriverInterface(Vi, system)) return status;
         SAFEARRAY* received = nullptr;
         const HRESULT hr = system->ReadBytes(&received);
@@ -41,7 +40,7 @@ ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer
     return CApiGuard(Vi, [&] {
         if (!ReturnCount) return RefuseNullPointer(Vi, "ReturnCount");
         if (NumBytes < 0) return RefuseNegativeCount(Vi, "NumBytes");
-        atl::CComPtr<IQuorvelStroviSystem> system;
+        CDriverInterface<IQuorvelStroviSystem> system;
         if (const ViStatus status = GetDriverInterface(Vi, system)) return status;
         const auto count = static_cast<ULONG>(std::min<ViInt64>(NumBytes, 0x7FFFFFFF));
         atl::CComSafeArray data;

@@ -13,21 +13,54 @@ enum class NullSession {
     Temporary,  // session 0 answers from a new driver object that is never initialised
 };
 
-// 0 with the interface; the lookup's status, or ConvertHResult of a failed QueryInterface.
 template <class Interface>
-ViStatus GetDriverInterface(ViSession vi, atl::CComPtr<Interface>& itf, NullSession nullSession = NullSession::Invalid) {
-    itf.Release();
-    atl::CComPtr<IUnknown> driver;
-    const ViStatus status =
-        nullSession == NullSession::Temporary ? GetDriverOrTemporary(vi, driver) : GetDriverFromSession(vi, driver);
+class CDriverInterface;
+
+// 0 with the interface; the lookup's status, or ConvertHResult of a failed QueryInterface, with
+// nothing held.
+template <class Interface>
+ViStatus GetDriverInterface(ViSession vi, CDriverInterface<Interface>& itf,
+                            NullSession nullSession = NullSession::Invalid);
+
+// The interface for one call, held with the driver and so with the session's lock (see
+// CSessionDriver), which it gives back after the interface.
+template <class Interface>
+class CDriverInterface {
+public:
+    CDriverInterface() noexcept = default;
+    CDriverInterface(const CDriverInterface&) = delete;
+    CDriverInterface& operator=(const CDriverInterface&) = delete;
+
+    Interface* Get() const noexcept { return m_itf.Get(); }
+    Interface* operator->() const noexcept { return m_itf.Get(); }
+
+private:
+    friend ViStatus GetDriverInterface<Interface>(ViSession vi, CDriverInterface& itf, NullSession nullSession);
+
+    // Declared first, so that it goes after the interface.
+    CSessionDriver m_driver;
+    atl::CComPtr<Interface> m_itf;
+};
+
+template <class Interface>
+ViStatus GetDriverInterface(ViSession vi, CDriverInterface<Interface>& itf, NullSession nullSession) {
+    itf.m_itf.Release();
+    const ViStatus status = nullSession == NullSession::Temporary ? GetDriverOrTemporary(vi, itf.m_driver)
+                                                                  : GetDriverFromSession(vi, itf.m_driver);
     if (status != VI_SUCCESS) return status;
-    return ConvertHResult(vi, driver.QueryInterface(&itf));
+    const HRESULT hr = itf.m_driver.QueryInterface(&itf.m_itf);
+    const ViStatus converted = ConvertHResult(vi, hr);
+    if (FAILED(hr)) {
+        itf.m_itf.Release();
+        itf.m_driver.Release();
+    }
+    return converted;
 }
 
 // One member of a driver-wide interface: the lookup's status, or the converted HRESULT.
 template <class Interface, class Call>
 ViStatus CallDriver(ViSession vi, Call&& call) {
-    atl::CComPtr<Interface> itf;
+    CDriverInterface<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
     return ConvertHResult(vi, call(*itf.Get()));
 }
@@ -44,7 +77,7 @@ inline ViStatus CopyTextResult(ViSession vi, HRESULT hr, BSTR text, ViInt32 buff
 // One member with a text result: the lookup's status, or CopyTextResult's.
 template <class Interface, class Call>
 ViStatus CallDriverForText(ViSession vi, ViInt32 bufferSize, ViChar* buffer, Call&& call) {
-    atl::CComPtr<Interface> itf;
+    CDriverInterface<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf)) return status;
     atl::CComBSTR text;
     const HRESULT hr = call(*itf.Get(), &text);

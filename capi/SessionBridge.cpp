@@ -9,33 +9,8 @@
 
 namespace {
 
-// The session's lock for the scope of one lookup, released on every way out; a lock that was not
-// taken is not released, so a failed lock never gives up a level that the caller holds.
-class CSessionLookupLock {
-public:
-    explicit CSessionLookupLock(ViSession vi) noexcept
-        : m_vi(vi), m_locked(vi != 0 && IviCSessionLibrary().Lock(vi, nullptr) == VI_SUCCESS) {}
-    CSessionLookupLock(const CSessionLookupLock&) = delete;
-    CSessionLookupLock& operator=(const CSessionLookupLock&) = delete;
-    ~CSessionLookupLock() {
-        if (m_locked) IviCSessionLibrary().Unlock(m_vi, nullptr);
-    }
-
-private:
-    ViSession m_vi;
-    bool m_locked;
-};
-
-}  // namespace
-
-ViStatus SetSessionError(ViSession vi, ViStatus status, const char* text) noexcept {
-    IviCSessionLibrary().SetError(vi, status, text);
-    return status;
-}
-
-ViStatus GetDriverFromSession(ViSession vi, atl::CComPtr<IUnknown>& driver) {
-    driver.Release();
-    CSessionLookupLock lock(vi);
+// The driver that the session's cookie names; the caller holds the session's lock.
+ViStatus LookUpDriver(ViSession vi, atl::CComPtr<IUnknown>& driver) {
     if (FAILED(EnsureComInitialized())) return SetSessionError(vi, IVI_ERROR_CANNOT_RECOVER, "Could not initialize COM.");
     ViAddr data = nullptr;
     if (const ViStatus status = IviCSessionLibrary().GetDataPtr(vi, &data)) return status;
@@ -47,20 +22,34 @@ ViStatus GetDriverFromSession(ViSession vi, atl::CComPtr<IUnknown>& driver) {
     }
     const auto cookie = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(data));
     if (FAILED(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, reinterpret_cast<void**>(&driver))) || !driver) {
-        driver.Release();
         return SetSessionError(vi, IVI_ERROR_CANNOT_RECOVER,
                                "Could not retrieve pointer to IVI-COM driver from global interface table.");
     }
     return VI_SUCCESS;
 }
 
-ViStatus GetDriverOrTemporary(ViSession vi, atl::CComPtr<IUnknown>& driver) {
+}  // namespace
+
+ViStatus SetSessionError(ViSession vi, ViStatus status, const char* text) noexcept {
+    IviCSessionLibrary().SetError(vi, status, text);
+    return status;
+}
+
+ViStatus GetDriverFromSession(ViSession vi, CSessionDriver& driver) {
+    driver.Release();
+    if (const ViStatus status = driver.m_lock.Lock(vi)) return status;
+    const ViStatus status = LookUpDriver(vi, driver.m_driver);
+    if (status != VI_SUCCESS) driver.Release();
+    return status;
+}
+
+ViStatus GetDriverOrTemporary(ViSession vi, CSessionDriver& driver) {
     if (vi != 0) return GetDriverFromSession(vi, driver);
     driver.Release();
     if (FAILED(EnsureComInitialized())) return UnlistedFailure;
     if (FAILED(::CoCreateInstance(CLSID_QuorvelStrovi, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(&driver))) ||
-        !driver) {
+                                  reinterpret_cast<void**>(&driver.m_driver))) ||
+        !driver.m_driver) {
         driver.Release();
         return UnlistedFailure;
     }

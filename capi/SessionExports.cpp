@@ -25,6 +25,8 @@ ViStatus _VI_FUNC qvstrovi_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 E
 
 ViStatus _VI_FUNC qvstrovi_ClearError(ViSession Vi) { return IviCSessionLibrary().ClearError(Vi); }
 
+// The lock that every function reaching the session's driver holds for its whole call, so that no
+// other thread's call runs on the session between a thread's lock and its unlock.
 ViStatus _VI_FUNC qvstrovi_LockSession(ViSession Vi, ViBoolean* CallerHasLock) {
     return IviCSessionLibrary().Lock(Vi, CallerHasLock);
 }

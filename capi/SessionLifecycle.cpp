@@ -108,7 +108,7 @@ ViStatus InitSession(ViConstString resourceName, ViBoolean idQuery, ViBoolean re
 }
 
 ViStatus CloseSession(ViSession vi) {
-    atl::CComPtr<IUnknown> object;
+    CSessionDriver object;
     if (const ViStatus status = GetDriverFromSession(vi, object)) return status;
     atl::CComPtr<IIviDriver> driver;
     HRESULT closed = object.QueryInterface(&driver);

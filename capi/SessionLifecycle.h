@@ -11,5 +11,7 @@ ViStatus InitSession(ViConstString resourceName, ViBoolean idQuery, ViBoolean re
                      ViSession* newSession);
 
 // Closes the driver of the session and disposes of the session, also when the close failed. A
-// session that cannot be looked up is not touched.
+// session that cannot be looked up is not touched. The session's lock is held throughout: the
+// close waits for a call running on the session, and calls waiting for the lock then find the
+// session gone. A thread that holds the lock itself closes at once, its lock gone with the session.
 ViStatus CloseSession(ViSession vi);

@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <oleauto.h>
 #include "ComBSTR.h"
-#include "ComPtr.h"
 #include "capi/DriverInterface.h"
 #include "capi/StatusConversion.h"
 #include "capi/StringResult.h"
@@ -12,7 +11,7 @@
 // The converted status when it is not 0, otherwise the copy's result (0, or the size needed).
 template <class Interface, auto Get, NullSession nullSession = NullSession::Invalid>
 ViStatus StringAttributeReader(ViSession vi, ViConstString, ViInt32 bufferSize, ViChar value[]) {
-    atl::CComPtr<Interface> itf;
+    CDriverInterface<Interface> itf;
     if (const ViStatus status = GetDriverInterface(vi, itf, nullSession)) return status;
     atl::CComBSTR text;
     const HRESULT hr = (itf.Get()->*Get)(&text);

@@ -2,7 +2,6 @@
 // error query and message, revision query, and the driver-operation functions.
 #include <algorithm>
 #include "ComBSTR.h"
-#include "ComPtr.h"
 #include "QuorvelStroviLib.h"
 #include "capi/ArgumentChecks.h"
 #include "capi/CApiGuard.h"
@@ -70,7 +69,7 @@ ViStatus _VI_FUNC qvstrovi_revision_query(ViSession Vi, ViChar DriverRev[], ViCh
     return CApiGuard(Vi, [&] {
         // Both revisions are read and copied whatever the other's copy gives (a null buffer only
         // asks for the size); the result is the first status that is not 0 among the four.
-        atl::CComPtr<IIviDriverIdentity> identity;
+        CDriverInterface<IIviDriverIdentity> identity;
         if (const ViStatus status = GetDriverInterface(Vi, identity)) return status;
         atl::CComBSTR driverText;
         const HRESULT hr = identity->get_Revision(&driverText);

@@ -173,7 +173,10 @@ ViStatus _VI_FUNC qvstrovi_ResetInterchangeCheck(ViSession Vi);
 ViStatus _VI_FUNC qvstrovi_GetNextCoercionRecord(ViSession Vi, ViInt32 BufferSize, ViChar Record[]);
 ViStatus _VI_FUNC qvstrovi_GetNextInterchangeWarning(ViSession Vi, ViInt32 BufferSize, ViChar Warning[]);
 
-/* The session's last error and its lock (handle 0: the calling thread's error). */
+/* The session's last error and its lock (handle 0: the calling thread's error). Every function
+ * that reaches the session's driver holds the lock for its whole call, and the lock is recursive
+ * per thread: between a thread's LockSession and UnlockSession no other thread's call runs on the
+ * session, while the thread's own calls go on. */
 ViStatus _VI_FUNC qvstrovi_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 ErrorDescriptionBufferSize,
                                     ViChar ErrorDescription[]);
 ViStatus _VI_FUNC qvstrovi_ClearError(ViSession Vi);

@@ -26,7 +26,7 @@ TEST(ApartmentLifetimeTest, SessionOpenedOnAThreadThatEndedIsUsedFromAnother) {
     });
     ASSERT_NE(0u, vi);
     RunOnNewThread([&] {
-        atl::CComPtr<IUnknown> driver;
+        CSessionDriver driver;
         ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(vi, driver));
         atl::CComPtr<IIviComponentIdentity> identity;
         ASSERT_EQ(S_OK, driver.QueryInterface(&identity));

@@ -152,7 +152,9 @@ protected:
             Simulated() ? "Simulate=true, DriverSetup=Model=VTX20-A3" : "QueryInstrStatus=true";
         ASSERT_EQ(VI_SUCCESS,
                   qvstrovi_InitWithOptions(const_cast<ViChar*>(resource.c_str()), VI_TRUE, VI_FALSE, options, &vi));
-        ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(vi, driver));
+        CSessionDriver found;
+        ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(vi, found));
+        driver = found.Get();
     }
     void TearDown() override {
         driver.Release();

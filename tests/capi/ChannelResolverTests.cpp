@@ -73,19 +73,22 @@ TEST_F(ChannelResolverTest, SelectorsResolveToChannelsInPathOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
+        CSessionDriver found;
         ChannelList<IQuorvelStroviOutputChannel> channels;
-        EXPECT_EQ(VI_SUCCESS, ResolveChannels(Session(), c.selector, c.many, channels));
+        EXPECT_EQ(VI_SUCCESS, ResolveChannels(Session(), c.selector, c.many, found, channels));
         EXPECT_EQ(c.indexes, IndexesOf(channels));
         ChannelList<IIviDCPwrOutput> outputs;
-        EXPECT_EQ(VI_SUCCESS, ResolveDCPwrOutputs(Session(), c.selector, c.many, outputs));
+        EXPECT_EQ(VI_SUCCESS, ResolveDCPwrOutputs(Session(), c.selector, c.many, found, outputs));
         EXPECT_EQ(c.indexes, IndexesOf(outputs));
     }
 }
 
 TEST_F(ChannelResolverTest, UnknownNameStopsWithTheDriversError) {
     Attach({"OutputChannel1", "OutputChannel2"});
+    CSessionDriver found;
     ChannelList<IIviDCPwrOutput> outputs;
-    EXPECT_EQ(S(0xBFFA0067), ResolveDCPwrOutputs(Session(), "OutputChannel1,Nowhere,OutputChannel2", true, outputs));
+    EXPECT_EQ(S(0xBFFA0067),
+              ResolveDCPwrOutputs(Session(), "OutputChannel1,Nowhere,OutputChannel2", true, found, outputs));
     EXPECT_EQ(std::vector<int>{0}, IndexesOf(outputs));  // the caller releases them and acts on none
     const capitest::SessionError error = ErrorOf(Session());
     EXPECT_EQ(S(0xBFFA0067), error.code);
@@ -95,22 +98,26 @@ TEST_F(ChannelResolverTest, UnknownNameStopsWithTheDriversError) {
 
 TEST_F(ChannelResolverTest, EmptySelectorIsTheDriversToDecide) {
     Attach({"OutputChannel1"});
+    CSessionDriver found;
     ChannelList<IQuorvelStroviOutputChannel> channels;
-    EXPECT_EQ(VI_SUCCESS, ResolveChannels(Session(), nullptr, false, channels));
+    EXPECT_EQ(VI_SUCCESS, ResolveChannels(Session(), nullptr, false, found, channels));
     EXPECT_EQ(std::vector<int>{0}, IndexesOf(channels));
 }
 
 TEST_F(ChannelResolverTest, SelectorErrorsComeBeforeAnyLookup) {
     Attach({"OutputChannel1", "OutputChannel2"});
+    CSessionDriver found;
     ChannelList<IQuorvelStroviOutputChannel> channels;
-    EXPECT_EQ(S(0xBFFA0066), ResolveChannels(Session(), "OutputChannel1-OutputChannel2", false, channels));
-    EXPECT_EQ(S(0xBFFA0063), ResolveChannels(Session(), "a:b,c", true, channels));
+    EXPECT_EQ(S(0xBFFA0066), ResolveChannels(Session(), "OutputChannel1-OutputChannel2", false, found, channels));
+    EXPECT_EQ(S(0xBFFA0063), ResolveChannels(Session(), "a:b,c", true, found, channels));
     EXPECT_TRUE(channels.empty());
+    EXPECT_EQ(nullptr, found.Get());
     EXPECT_EQ(0, (*driver)->itemCalls);
     // A selector of blanks only names nothing and needs no session.
-    EXPECT_EQ(VI_SUCCESS, ResolveChannels(0, "   ", true, channels));
-    EXPECT_EQ(S(0xBFFA1190), ResolveChannels(0, "OutputChannel1", true, channels));
+    EXPECT_EQ(VI_SUCCESS, ResolveChannels(0, "   ", true, found, channels));
+    EXPECT_EQ(S(0xBFFA1190), ResolveChannels(0, "OutputChannel1", true, found, channels));
     EXPECT_TRUE(channels.empty());
+    EXPECT_EQ(nullptr, found.Get());
 }
 
 // A driver that was never initialised refuses its outputs collection, and C hears why.
@@ -119,8 +126,9 @@ TEST_F(ChannelResolverTest, UninitialisedDriverRefusesItsOutputsCollection) {
     ASSERT_EQ(S_OK, ::CoCreateInstance(CLSID_QuorvelStrovi, nullptr, CLSCTX_ALL, IID_IUnknown,
                                        reinterpret_cast<void**>(&plain)));
     TestSession plainSession(plain);
+    CSessionDriver found;
     ChannelList<IIviDCPwrOutput> outputs;
-    EXPECT_EQ(S(0xBFFA001D), ResolveDCPwrOutputs(plainSession.Handle(), "OutputChannel1", false, outputs));
+    EXPECT_EQ(S(0xBFFA001D), ResolveDCPwrOutputs(plainSession.Handle(), "OutputChannel1", false, found, outputs));
     EXPECT_TRUE(outputs.empty());
 }
 

@@ -1,11 +1,14 @@
 // The bridge from a C session to its driver: the thread's COM apartment, the lookup through the
-// global interface table with the session's lock, the temporary driver of session 0, and the
-// per-thread value that remembers a join.
+// global interface table with the session's lock held as long as the driver, the temporary driver
+// of session 0, and the per-thread value that remembers a join.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include "CApiTestSupport.h"
 #include "ComPtr.h"
 #include "IviCSessionControl.h"
@@ -17,6 +20,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using capitest::ErrorOf;
 using capitest::RunOnNewThread;
 using capitest::TestSession;
@@ -89,12 +93,14 @@ protected:
 
 TEST_F(SessionBridgeTest, SessionGivesItsDriver) {
     TestSession session(driver.Unknown());
-    atl::CComPtr<IUnknown> found;
-    ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), found));
-    EXPECT_EQ(driver.Unknown(), found.Get());
+    {
+        CSessionDriver found;
+        ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), found));
+        EXPECT_EQ(driver.Unknown(), found.Get());
+    }
     // From another thread too, which joins an apartment on the way.
     RunOnNewThread([&] {
-        atl::CComPtr<IUnknown> other;
+        CSessionDriver other;
         ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), other));
         atl::CComPtr<IIviDriverIdentity> identity;
         EXPECT_EQ(S_OK, other.QueryInterface(&identity));
@@ -109,7 +115,7 @@ TEST_F(SessionBridgeTest, ZeroUnknownAndDisposedSessionsGiveTheLibrarysStatusAnd
     }
     IviSession_SetError(0, -3, "kept");
     for (const ViSession vi : {ViSession{0}, disposed, disposed + 1000}) {
-        atl::CComPtr<IUnknown> found;
+        CSessionDriver found;
         EXPECT_EQ(InvalidSession, GetDriverFromSession(vi, found)) << vi;
         EXPECT_EQ(nullptr, found.Get());
     }
@@ -122,7 +128,7 @@ TEST_F(SessionBridgeTest, CookieThatTheTableDoesNotHold) {
     ViSession vi = 0;
     ASSERT_EQ(VI_SUCCESS, IviSession_New(&vi));
     ASSERT_EQ(VI_SUCCESS, IviSession_SetDataPtr(vi, reinterpret_cast<ViAddr>(std::uintptr_t{0x7FFF1234})));
-    atl::CComPtr<IUnknown> found;
+    CSessionDriver found;
     EXPECT_EQ(S(0xBFFA0000), GetDriverFromSession(vi, found));
     const capitest::SessionError error = ErrorOf(vi);
     EXPECT_EQ(S(0xBFFA0000), error.code);
@@ -130,74 +136,73 @@ TEST_F(SessionBridgeTest, CookieThatTheTableDoesNotHold) {
     IviSession_Dispose(vi);
 }
 
-// Whether another thread can take and give back the session's lock within a second.
-bool OtherThreadCanLock(ViSession vi) {
+// Runs release while another thread waits at most 300 ms for the session's lock (and gives it
+// back once it has it); true when that thread had the lock before release ran.
+bool OtherThreadLockedBefore(ViSession vi, const std::function<void()>& release) {
     std::atomic<bool> locked{false};
-    HANDLE thread = ::CreateThread(
-        nullptr, 0,
-        [](void* argument) -> DWORD {
-            auto* pair = static_cast<std::pair<ViSession, std::atomic<bool>*>*>(argument);
-            if (IviSession_Lock(pair->first, nullptr) == VI_SUCCESS) {
-                *pair->second = true;
-                IviSession_Unlock(pair->first, nullptr);
-            }
-            delete pair;
-            return 0;
-        },
-        new std::pair<ViSession, std::atomic<bool>*>(vi, &locked), 0, nullptr);
-    const bool ended = ::WaitForSingleObject(thread, 1000) == WAIT_OBJECT_0;
-    if (!ended) IviSession_Unlock(vi, nullptr);  // lets the thread end before the test goes on
-    ::WaitForSingleObject(thread, INFINITE);
-    ::CloseHandle(thread);
-    return ended && locked;
+    std::thread other([&] {
+        if (IviSession_Lock(vi, nullptr) != VI_SUCCESS) return;
+        locked = true;
+        IviSession_Unlock(vi, nullptr);
+    });
+    for (int waited = 0; waited < 30 && !locked; ++waited) std::this_thread::sleep_for(10ms);
+    const bool before = locked;
+    release();
+    other.join();
+    return before;
 }
 
-TEST_F(SessionBridgeTest, LockIsReleasedOnEveryPath) {
+// The lock is taken before the lookup and held with the driver, the holder's own lookups going on,
+// until the driver is released.
+TEST_F(SessionBridgeTest, DriverIsHeldWithTheSessionsLock) {
     TestSession session(driver.Unknown());
-    atl::CComPtr<IUnknown> found;
+    CSessionDriver found;
     ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), found));
-    EXPECT_TRUE(OtherThreadCanLock(session.Handle()));
+    {
+        CSessionDriver nested;
+        EXPECT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), nested));
+        EXPECT_EQ(found.Get(), nested.Get());
+    }
+    EXPECT_FALSE(OtherThreadLockedBefore(session.Handle(), [&] { found.Release(); }));
+    EXPECT_EQ(nullptr, found.Get());
+    EXPECT_TRUE(OtherThreadLockedBefore(session.Handle(), [] {}));
+}
+
+// A failed lookup holds nothing, also what the object held before it.
+TEST_F(SessionBridgeTest, FailedLookupHoldsNoLock) {
+    TestSession session(driver.Unknown());
+    CSessionDriver found;
+    ASSERT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), found));
     ASSERT_EQ(VI_SUCCESS, IviCSessionFailNextCall("IviSession_GetDataPtr", -5));
     EXPECT_EQ(-5, GetDriverFromSession(session.Handle(), found));
-    EXPECT_TRUE(OtherThreadCanLock(session.Handle()));
+    EXPECT_EQ(nullptr, found.Get());
+    EXPECT_TRUE(OtherThreadLockedBefore(session.Handle(), [] {}));
     ViSession bad = 0;
     ASSERT_EQ(VI_SUCCESS, IviSession_New(&bad));
     IviSession_SetDataPtr(bad, reinterpret_cast<ViAddr>(std::uintptr_t{0x7FFF1234}));
     EXPECT_EQ(S(0xBFFA0000), GetDriverFromSession(bad, found));
-    EXPECT_TRUE(OtherThreadCanLock(bad));
+    EXPECT_TRUE(OtherThreadLockedBefore(bad, [] {}));
     IviSession_Dispose(bad);
 }
 
-// A lookup whose lock fails must not give up the level that the caller took itself.
-TEST_F(SessionBridgeTest, FailedLockDoesNotReleaseTheCallersLock) {
+// A lock that the session library refuses fails the lookup with its status, nothing recorded, and
+// gives up no level that the caller took itself.
+TEST_F(SessionBridgeTest, RefusedLockFailsTheLookupAndKeepsTheCallersLock) {
     TestSession session(driver.Unknown());
     ViBoolean has = VI_FALSE;
     ASSERT_EQ(VI_SUCCESS, IviSession_Lock(session.Handle(), &has));
     ASSERT_EQ(VI_SUCCESS, IviCSessionFailNextCall("IviSession_Lock", -6));
-    atl::CComPtr<IUnknown> found;
-    EXPECT_EQ(VI_SUCCESS, GetDriverFromSession(session.Handle(), found));
-    std::atomic<bool> taken{false};
-    HANDLE thread = ::CreateThread(
-        nullptr, 0,
-        [](void* argument) -> DWORD {
-            auto* state = static_cast<std::pair<ViSession, std::atomic<bool>*>*>(argument);
-            IviSession_Lock(state->first, nullptr);
-            *state->second = true;
-            IviSession_Unlock(state->first, nullptr);
-            delete state;
-            return 0;
-        },
-        new std::pair<ViSession, std::atomic<bool>*>(session.Handle(), &taken), 0, nullptr);
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(thread, 300));
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(VI_SUCCESS, IviSession_Unlock(session.Handle(), &has));
-    ::WaitForSingleObject(thread, INFINITE);
-    ::CloseHandle(thread);
-    EXPECT_TRUE(taken);
+    IviSession_ClearError(session.Handle());
+    CSessionDriver found;
+    EXPECT_EQ(-6, GetDriverFromSession(session.Handle(), found));
+    EXPECT_EQ(nullptr, found.Get());
+    EXPECT_EQ(0, ErrorOf(session.Handle()).code);
+    EXPECT_FALSE(OtherThreadLockedBefore(session.Handle(),
+                                         [&] { EXPECT_EQ(VI_SUCCESS, IviSession_Unlock(session.Handle(), &has)); }));
 }
 
 TEST_F(SessionBridgeTest, SessionZeroGivesATemporaryDriver) {
-    atl::CComPtr<IUnknown> first, second;
+    CSessionDriver first, second;
     ASSERT_EQ(VI_SUCCESS, GetDriverOrTemporary(0, first));
     ASSERT_EQ(VI_SUCCESS, GetDriverOrTemporary(0, second));
     EXPECT_NE(first.Get(), second.Get());
@@ -207,7 +212,7 @@ TEST_F(SessionBridgeTest, SessionZeroGivesATemporaryDriver) {
     EXPECT_EQ(S_OK, identity->get_SpecificationMajorVersion(&major));
     EXPECT_GT(major, 0);
     TestSession session(driver.Unknown());
-    atl::CComPtr<IUnknown> found;
+    CSessionDriver found;
     ASSERT_EQ(VI_SUCCESS, GetDriverOrTemporary(session.Handle(), found));
     EXPECT_EQ(driver.Unknown(), found.Get());
 }
