@@ -37,7 +37,8 @@ protected:
         ASSERT_EQ(VI_SUCCESS, qvstrovi_SetAttributeViInt32(vi, nullptr, QVSTROVI_ATTR_IO_TIMEOUT, 500));
         ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureVoltageLevel(vi, "OutputChannel2", 4.5));
         ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureOutputEnabled(vi, "OutputChannel1", VI_TRUE));
-        atl::CComPtr<IQuorvelStroviSystem> system;
+        // Held only for this lookup: it holds the session's lock.
+        CDriverInterface<IQuorvelStroviSystem> system;
         ASSERT_EQ(VI_SUCCESS, GetDriverInterface(vi, system));
         atl::CComPtr<IFormattedIO488> directIo;
         ASSERT_EQ(S_OK, system->get_DirectIO(&directIo));
