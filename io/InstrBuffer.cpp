@@ -313,6 +313,23 @@ HRESULT CInstrBuffer::FlushRead() {
     return hr;
 }
 
+HRESULT CInstrBuffer::FlushReadBeforeCommand() {
+    HRESULT hr = FlushRead();
+    // A flush leaves the message open only where nothing marks its end and its rest is still at the
+    // instrument: a reply's rest ends with the termination character.
+    if (FAILED(hr) || m_messageEnded) return hr;
+    char terminator = 0;
+    hr = m_lowLevelIo->GetTerminationCharacter(&terminator);
+    while (SUCCEEDED(hr)) {
+        char byte = 0;
+        long received = 0;
+        hr = m_lowLevelIo->LowLevelReadNoPoll(&byte, 1, &received, KeepTimeout);
+        if (FAILED(hr) || received != 1 || byte == terminator) break;
+    }
+    m_messageEnded = true;
+    return FAILED(hr) ? hr : S_OK;
+}
+
 void CInstrBuffer::ForgetMessage() {
     m_readCount = 0;
     m_readAvailable = 0;
@@ -332,10 +349,8 @@ void CInstrBuffer::EndMessage() {
 
 HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
     if (m_writeCount == 0) return S_OK;
-    // What the instrument sends from here on answers this command: no byte received before it may,
-    // nor the rest of an earlier reply still at the device. The command goes out whatever the flush
-    // met, since the read side is settled either way.
-    const HRESULT readFlushed = FlushRead();
+    // The command goes out whatever the flush met, since the read side is settled either way.
+    const HRESULT readFlushed = FlushReadBeforeCommand();
     long sendCount = m_writeCount;
     bool endSwitchedOff = false;
     if (sendEnd) {

@@ -39,6 +39,11 @@ public:
     HRESULT Write(const char* text, long* pWritten, bool flush) override;
     HRESULT Write(const char* pBuf, long count, long* pWritten, bool flush) override;
     HRESULT FlushRead() override;
+    // Before a command goes out: what the instrument sends from then on answers it, so nothing
+    // received before it may, nor the rest of an earlier reply still at the instrument. Where nothing
+    // marks a message's end, that rest is read up to its termination character a byte a read, so
+    // that no read asks beyond it.
+    HRESULT FlushReadBeforeCommand();
     HRESULT FlushWrite(bool sendEnd) override;
     HRESULT SetBufferSize(int which, long size) override;
     HRESULT GetReadBufferSize(long* pSize) override;

@@ -107,6 +107,8 @@ void CIoSession::EndReceivedMessage() {
     if (m_buffer) m_buffer->EndMessage();
 }
 
+HRESULT CIoSession::FlushReadBeforeCommand() { return m_buffer ? m_buffer->FlushReadBeforeCommand() : S_OK; }
+
 HRESULT CIoSession::PollInstrumentErrors() {
     if (!IsOpen()) return NotConnected();
     return m_errorPoller->PollInstrumentErrors();

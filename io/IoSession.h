@@ -315,6 +315,8 @@ protected:
     void ForgetReceivedMessage();
     // After a read past the buffer: the instrument holds nothing more of the message being read.
     void EndReceivedMessage();
+    // Before a command written past the buffer, as before one written through it.
+    HRESULT FlushReadBeforeCommand();
     // The failure of an operation that needs an open session: message 0x0C through the reporter
     // the session holds, else its HRESULT bare.
     HRESULT NotConnected();

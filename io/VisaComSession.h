@@ -193,9 +193,6 @@ public:
 
 private:
     HRESULT OpenVisaComSession(const std::string& resourceName);
-    // Before a direct write: what the buffer holds, and the rest of a reply still at the device,
-    // must not answer the command.
-    HRESULT FlushReadBeforeDirectWrite();
     // Releases the references and closes the VISA session, if one is open; the close's result.
     HRESULT CloseVisaComSession();
     HRESULT RefuseNull(const char* method, const char* parameter);

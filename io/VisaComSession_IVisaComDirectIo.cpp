@@ -158,7 +158,7 @@ HRESULT CVisaComSession::WriteBytes(SAFEARRAY** data, LONGLONG* written) {
         return ErrorReporter()->ReportInvalidValue("WriteBytes", "Buffer", "<Unknown Value>",
                                                    "SAFEARRAY holds more bytes than one write can carry.");
     }
-    const HRESULT readFlushed = FlushReadBeforeDirectWrite();
+    const HRESULT readFlushed = FlushReadBeforeCommand();
     long sent = 0;
     hr = message->Write(data, static_cast<long>(count), &sent);
     if (SUCCEEDED(hr)) *written = sent;
@@ -174,13 +174,8 @@ HRESULT CVisaComSession::WriteString(BSTR text) {
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
     if (!message) return NotConnected();
-    const HRESULT readFlushed = FlushReadBeforeDirectWrite();
+    const HRESULT readFlushed = FlushReadBeforeCommand();
     long sent = 0;
     const HRESULT hr = message->WriteString(text, &sent);
     return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
-}
-
-// The command goes out whatever the flush met, as a buffered command does.
-HRESULT CVisaComSession::FlushReadBeforeDirectWrite() {
-    return IsOpen() ? FlushRead(KeepSessionTimeout) : S_OK;
 }

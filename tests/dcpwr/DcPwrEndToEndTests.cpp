@@ -27,6 +27,8 @@ using coretest::TakeErrorDescription;
 constexpr HRESULT InvalidValue = static_cast<HRESULT>(0x80047010L);
 constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
 constexpr HRESULT InstrumentError = static_cast<HRESULT>(0x80047001L);
+// VISA-COM's timeout, as the driver passes it on.
+constexpr HRESULT IoTimeout = static_cast<HRESULT>(0x8004B003L);
 
 class DcPwrEndToEndTest : public ::testing::Test {
 protected:
@@ -509,6 +511,40 @@ TEST_F(SwitchedOnMeasureTest, ALineFeedLeftAtTheInstrumentIsDroppedByTheNextQuer
     double volts = 0;
     EXPECT_EQ(S_OK, output->Measure(IviDCPwrMeasurementVoltage, &volts));
     EXPECT_EQ(7.25, volts);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
+// Each on/off read with the character off leaves its line feed at the instrument: the next command
+// drops it before it goes out, so that every later reply answers its own query, whether the
+// character is still off or on again.
+TEST_F(SwitchedOnMeasureTest, OnOffReadsInARowWithTheCharacterOffEachGetTheirOwnReply) {
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    for (int read = 0; read < 3; ++read) {
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, output->get_Enabled(&enabled)) << "read " << read;
+        EXPECT_EQ(VARIANT_TRUE, enabled) << "read " << read;
+    }
+    ASSERT_NO_FATAL_FAILURE(SwitchOnAndExpectMeasured());
+    double level = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&level));
+    EXPECT_EQ(7.25, level);
+    EXPECT_EQ("", TakeErrorDescription());
+}
+
+// A device clear made past the driver drops the line feed that an on/off read left: the next command
+// waits for it once, and a setting still goes out before the wait is reported.
+TEST_F(SwitchedOnMeasureTest, AClearPastTheDriverCostsTheNextCommandOneWait) {
+    ASSERT_EQ(S_OK, system->put_IOTimeout(300));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    ASSERT_EQ(S_OK, io->Clear());
+    EXPECT_EQ(IoTimeout, output->put_VoltageLevel(7.25));
+    TakeErrorDescription();
+    double level = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&level));
+    EXPECT_EQ(7.25, level);
     EXPECT_EQ("", TakeErrorDescription());
 }
 

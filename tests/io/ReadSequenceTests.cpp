@@ -9,7 +9,8 @@
 // the next one, so the rest stays at the instrument until a read takes it or a flush that can see
 // its end drops it (a walk whose next query would follow such a rest ends there). A command written
 // and then answered, as the instrument status check does after a member's read, must read its own
-// reply whole, whatever the reads before it left. On the END device every walk runs with each reply
+// reply whole, whatever the reads before it left: the command drops the rest of the earlier reply
+// before it goes out, also where nothing marks its end, without waiting. On the END device every walk runs with each reply
 // delivered whole, a byte per device read and with its line feed apart, and must give the same
 // results.
 #include <gtest/gtest.h>
@@ -318,9 +319,9 @@ private:
     }
 
     // The command goes out; where nothing of the current reply is left at the instrument, the next
-    // reply answers it and is read whole, in reads of the buffer's capacity, as the status check reads.
+    // reply answers it and is read whole, in reads of the buffer's capacity, as the status check
+    // reads.
     void Exchange(Outcome& outcome) {
-        m_flushUnmarked = Unmarked();
         const std::size_t writtenBefore = m_device.Written().size();
         outcome.hr = m_buffer.Write("*ESR?", nullptr, true);
         m_commandSent = m_device.Written().substr(writtenBefore);
@@ -409,11 +410,13 @@ private:
             failures.push_back("the command did not go out whole with its terminator");
             return;
         }
-        // The command flushed the reply's rest as a flush does.
-        m_model.taken = m_model.reply.size() - m_restBehindCommand;
-        if (m_restBehindCommand > 0 && !m_flushUnmarked) failures.push_back("a command left the rest of the reply at the device");
-        // The reply would follow a rest that no flush could drop.
+        if (m_restBehindCommand > 0) {
+            failures.push_back("a command went out in front of the rest of the earlier reply");
+            m_stopped = true;
+            return;
+        }
         if (!m_exchangeAnswered) {
+            failures.push_back("the command failed");
             m_stopped = true;
             return;
         }
