@@ -10,6 +10,18 @@
 // rounds (the ratio is the median of the rounds' ratios, so a busy machine moves both sides);
 // each array read is first checked to hold exactly the baseline's values.
 //
+// Two cases also count the buffer's calls of the device, reads and property asks, which on a real
+// VISA-COM session are COM calls; after the ratio (here with four digits) they print the device
+// reads and all device calls of one formatted read, and the calls for each device read:
+//   - "socket": a text reply of 180,000 bytes where nothing marks a message's end (a socket with
+//     the termination character off). A device read ends only at its count, and one asking for
+//     more than the reply holds would wait for the timeout (the device here fails it at once). The
+//     read is of a known length, a character set with a width of 179,999 and the line feed behind
+//     it: the reply reader takes such text a character at a time, so the buffer reads a byte per
+//     device read and never asks beyond the reply. Baseline: memcpy of the same bytes.
+//   - "END": a real list of 10,000 elements where END marks the end (as the termination character
+//     does on a socket while it is on). Baseline: from_chars over the same text.
+//
 //     read_bench.exe [rounds [name]]     name: only the cases whose name holds it (letter case counts)
 #include <windows.h>
 #include <oleauto.h>
@@ -34,40 +46,50 @@
 
 namespace {
 
-// A device that hands out one reply from memory, as many bytes per read as asked for.
+// A device that hands out one reply from memory and counts the calls made of it. Where END marks
+// the reply's end, a read takes as many bytes as asked for. Where nothing marks it (a socket with
+// the termination character off), a read ends only at its count and always with the continue code;
+// one asking for more bytes than the reply has left would wait for them until the timeout, and
+// fails at once here instead.
 class CMemoryDevice : public ILowLevelIo {
 public:
-    void Serve(const std::string* reply) {
+    void Serve(const std::string* reply, bool endMarked = true) {
         m_reply = reply;
         m_position = 0;
+        m_endMarked = endMarked;
     }
 
-    HRESULT SetTerminationCharacterEnabled(bool) override { return S_OK; }
+    struct Calls {
+        long reads = 0;
+        long all = 0;
+    };
+    Calls TakeCalls() { return std::exchange(m_calls, Calls{}); }
+
+    HRESULT SetTerminationCharacterEnabled(bool) override { return Counted(S_OK); }
     HRESULT GetTerminationCharacterEnabled(bool* enabled) override {
         *enabled = false;
-        return S_OK;
+        return Counted(S_OK);
     }
     HRESULT GetTerminationCharacter(char* character) override {
         *character = '\n';
-        return S_OK;
+        return Counted(S_OK);
     }
-    HRESULT SetSendEndEnabled(bool) override { return S_OK; }
+    HRESULT SetSendEndEnabled(bool) override { return Counted(S_OK); }
     HRESULT GetSendEndEnabled(bool* enabled) override {
         *enabled = true;
-        return S_OK;
+        return Counted(S_OK);
     }
-    // The end of the reply comes as END.
     HRESULT GetMessageEndMarked(bool* marked) override {
-        *marked = true;
-        return S_OK;
+        *marked = m_endMarked;
+        return Counted(S_OK);
     }
     HRESULT LowLevelReadNoPoll(void* buffer, long count, long* actual, long) override {
-        const std::size_t left = m_reply->size() - m_position;
-        const std::size_t taken = std::min(left, static_cast<std::size_t>(count));
-        std::memcpy(buffer, m_reply->data() + m_position, taken);
-        m_position += taken;
+        *actual = 0;
+        const std::size_t taken = Take(count);
+        if (taken == TooMany) return CountedRead(ReadTimeout);
+        std::memcpy(buffer, m_reply->data() + m_position - taken, taken);
         *actual = static_cast<long>(taken);
-        return m_position < m_reply->size() ? S_IO_CONTINUE : S_OK;
+        return CountedRead(ReadStatus());
     }
     HRESULT LowLevelRead(SAFEARRAY**, long, long) override { return E_NOTIMPL; }
     HRESULT LowLevelRead(void*, long, long*, long) override { return E_NOTIMPL; }
@@ -76,10 +98,11 @@ public:
     HRESULT LowLevelReadString(std::string&, long, long) override { return E_NOTIMPL; }
     // What a flush discards of the reply.
     HRESULT LowLevelReadStringNoPoll(BSTR* text, long count, long) override {
-        const std::size_t taken = std::min(m_reply->size() - m_position, static_cast<std::size_t>(count));
+        *text = nullptr;
+        const std::size_t taken = Take(count);
+        if (taken == TooMany) return CountedRead(ReadTimeout);
         *text = ::SysAllocStringLen(nullptr, static_cast<UINT>(taken));
-        m_position += taken;
-        return m_position < m_reply->size() ? S_IO_CONTINUE : S_OK;
+        return CountedRead(ReadStatus());
     }
     HRESULT LowLevelReadStringNoPoll(std::string&, long, long) override { return E_NOTIMPL; }
     HRESULT LowLevelWrite(SAFEARRAY*, long, long*, long) override { return E_NOTIMPL; }
@@ -92,8 +115,32 @@ public:
     HRESULT LowLevelWriteStringNoPoll(const std::string&, long*, long) override { return E_NOTIMPL; }
 
 private:
+    static constexpr std::size_t TooMany = SIZE_MAX;
+    static constexpr HRESULT ReadTimeout = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+
+    // The bytes a read of count takes from the reply, or TooMany where it would wait for more.
+    std::size_t Take(long count) {
+        const std::size_t left = m_reply->size() - m_position;
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        if (!m_endMarked && wanted > left) return TooMany;
+        const std::size_t taken = std::min(left, wanted);
+        m_position += taken;
+        return taken;
+    }
+    HRESULT ReadStatus() const { return m_position < m_reply->size() || !m_endMarked ? S_IO_CONTINUE : S_OK; }
+    HRESULT Counted(HRESULT hr) {
+        ++m_calls.all;
+        return hr;
+    }
+    HRESULT CountedRead(HRESULT hr) {
+        ++m_calls.reads;
+        return Counted(hr);
+    }
+
     const std::string* m_reply = nullptr;
     std::size_t m_position = 0;
+    bool m_endMarked = true;
+    Calls m_calls;
 };
 
 CMemoryDevice device;
@@ -112,6 +159,33 @@ double MedianNs(std::function<void()> call, int rounds) { return MeasureBench({"
 void Report(const std::string& name, double elements, double oursNs, double baselineNs) {
     std::printf("%-44s %12.0f ns %9.2f ns/element   baseline %12.0f ns   ratio %.2f\n", name.c_str(), oursNs,
                 oursNs / elements, baselineNs, baselineNs / oursNs);
+}
+
+// Device calls of the case's read counted over a few untimed calls, after the timed ones.
+struct CallsPerRead {
+    double reads, all;
+};
+
+CallsPerRead CountDeviceCalls(const std::function<void()>& call) {
+    constexpr int Calls = 4;
+    device.TakeCalls();
+    for (int i = 0; i < Calls; ++i) call();
+    const CMemoryDevice::Calls counted = device.TakeCalls();
+    return {static_cast<double>(counted.reads) / Calls, static_cast<double>(counted.all) / Calls};
+}
+
+// Report's figures, the ratio with more digits, and the device calls of one formatted read: device
+// reads, all device calls, and all calls for each device read.
+void ReportWithCalls(const std::string& name, double elements, double oursNs, double baselineNs, CallsPerRead calls) {
+    std::printf("%-44s %12.0f ns %9.2f ns/element   baseline %12.0f ns   ratio %.4f   device reads %.0f calls %.0f"
+                " (%.2f a device read)\n",
+                name.c_str(), oursNs, oursNs / elements, baselineNs, baselineNs / oursNs, calls.reads, calls.all,
+                calls.all / calls.reads);
+}
+
+[[noreturn]] void Fail(const std::string& name, const char* what) {
+    std::printf("%s: %s\n", name.c_str(), what);
+    std::abort();
 }
 
 // The reals "v,v,...,v" of count elements, each written in full precision.
@@ -164,6 +238,11 @@ constexpr int ListCounts[] = {10, 1000, 100000};
 constexpr const char* NewArrayFormats[] = {"%,$Slf", "%,$Sf", "%,$Sd"};
 constexpr int NewArrayCounts[] = {1000, 10000, 100000, 1000000};
 constexpr long BlockSizes[] = {1L << 10, 64L << 10, 1L << 20, 16L << 20};
+constexpr std::size_t SocketTextBytes = 180000;
+constexpr int EndListCount = 10000;
+const std::string SocketTextCase =
+    "socket \"%" + std::to_string(SocketTextBytes - 1) + "[^\\n]%c\" " + std::to_string(SocketTextBytes) + " bytes";
+const std::string EndListCase = "END \"%,$Sle\" " + std::to_string(EndListCount) + " elements";
 
 std::string ListCaseName(int count) { return "\"%,$Sle\" " + std::to_string(count) + " elements"; }
 
@@ -177,7 +256,7 @@ std::string BlockCaseName(long bytes, bool swap) {
 }
 
 bool SelectsAnyCase() {
-    std::vector<std::string> names{OneNumberCase, TwoNumbersCase};
+    std::vector<std::string> names{OneNumberCase, TwoNumbersCase, SocketTextCase, EndListCase};
     for (int count : ListCounts) names.push_back(ListCaseName(count));
     for (const char* format : NewArrayFormats) {
         for (int count : NewArrayCounts) names.push_back(NewArrayCaseName(format, count));
@@ -346,6 +425,57 @@ void BenchBlocks(int rounds) {
     }
 }
 
+// The reads whose device calls are counted; the top of the file tells why each is read as it is.
+void BenchDeviceCalls(int rounds) {
+    if (Selected(SocketTextCase)) {
+        const std::string text = RealList(EndListCount).substr(0, SocketTextBytes - 1);
+        if (text.size() != SocketTextBytes - 1) Fail(SocketTextCase, "the list text is too short");
+        const std::string reply = text + "\n";
+        const std::string format = "%" + std::to_string(text.size()) + "[^\n]%c";
+        std::vector<char> read(text.size() + 1);
+        char lineFeed = 0;
+        // The line feed behind the text is the reply's end, taken unseen: the flush ends the message
+        // without asking the device for more, as the next command would.
+        auto ours = [&] {
+            device.Serve(&reply, false);
+            auto pack = MakeFormatArguments(read.data(), &lineFeed);
+            if (FormattedRead(&buffer, nullptr, format, pack.Cursor()) != S_IO_CONTINUE) {
+                Fail(SocketTextCase, "the read failed (a device read asked beyond the reply?)");
+            }
+            if (buffer.FlushRead() != S_OK) Fail(SocketTextCase, "the flush after the read failed");
+        };
+        ours();
+        if (text != read.data() || lineFeed != '\n') Fail(SocketTextCase, "the text read differs from the reply");
+        const double oursNs = MedianNs(ours, rounds);
+        const double baselineNs = MedianNs([&] {
+            std::memcpy(read.data(), reply.data(), text.size());
+            lineFeed = reply.back();
+            keepResult = keepResult + read[0];
+        }, rounds);
+        ReportWithCalls(SocketTextCase, static_cast<double>(SocketTextBytes), oursNs, baselineNs,
+                        CountDeviceCalls(ours));
+    }
+
+    if (Selected(EndListCase)) {
+        const std::string list = RealList(EndListCount);
+        const std::string reply = list + "\n";
+        std::vector<double> values(static_cast<std::size_t>(EndListCount));
+        auto ours = [&] {
+            device.Serve(&reply);
+            SAFEARRAY* array = nullptr;
+            auto pack = MakeFormatArguments(&array);
+            if (FormattedRead(&buffer, nullptr, "%,$Sle", pack.Cursor()) != S_OK) Fail(EndListCase, "the read failed");
+            ::SafeArrayDestroy(array);
+        };
+        const double oursNs = MedianNs(ours, rounds);
+        const double baselineNs = MedianNs([&] {
+            ParseAll(list, values.data());
+            keepResult = keepResult + values.back();
+        }, rounds);
+        ReportWithCalls(EndListCase, EndListCount, oursNs, baselineNs, CountDeviceCalls(ours));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,7 +483,7 @@ int main(int argc, char** argv) {
         "usage: read_bench.exe [rounds [name]]\n"
         "  rounds: timed rounds of each case, a whole number from 1 (15 by default)\n"
         "  name: runs only the cases whose name holds it, letter case counting, such as \"new array\",\n"
-        "        \"%,$Sd\" or \"KB swapped\"\n";
+        "        \"%,$Sd\", \"KB swapped\", \"socket\" or \"END\"\n";
     const int rounds = BenchRounds(argc, argv, usage, 2);
     if (argc > 2) caseFilter = argv[2];
     if (!SelectsAnyCase()) BenchUsage(usage);
@@ -361,5 +491,6 @@ int main(int argc, char** argv) {
     BenchNumbers(rounds);
     BenchNewArrays(rounds);
     BenchBlocks(rounds);
+    BenchDeviceCalls(rounds);
     return 0;
 }
