@@ -435,10 +435,20 @@ void CInstrBuffer::SetInstrumentBigEndian(bool bigEndian) {
     m_instrumentBigEndian = bigEndian;
 }
 
+// The reply reader peeks after every byte: the common path calls nothing, so that it needs no frame.
 HRESULT CInstrBuffer::PeekBuffered(const char** data, long* count, bool* endsMessage) {
     if (!data || !count || !endsMessage) return E_POINTER;
+    if (m_unmarkedReplyEndTaken) return PeekBufferedOnceSettled(data, count, endsMessage);
+    return ShowHeld(data, count, endsMessage);
+}
+
+HRESULT CInstrBuffer::PeekBufferedOnceSettled(const char** data, long* count, bool* endsMessage) {
     EndMark marked;
-    SettleUnmarkedReplyEnd(marked);
+    EndUnmarkedReplyOnceMarked(marked);
+    return ShowHeld(data, count, endsMessage);
+}
+
+HRESULT CInstrBuffer::ShowHeld(const char** data, long* count, bool* endsMessage) const {
     *data = m_readStorage ? m_readStorage.get() + m_readPosition : nullptr;
     *count = m_readStorage ? m_readAvailable : 0;
     *endsMessage = m_messageEnded;
@@ -473,34 +483,26 @@ HRESULT CInstrBuffer::SetWriteTerminator(std::string_view terminator) {
 
 // A device that cannot say is taken to mark nothing: asking only for the bytes wanted never waits
 // for bytes that were not sent.
-bool CInstrBuffer::DeviceMarksMessageEnd(EndMark& marked) {
-    if (!marked) {
-        bool answer = false;
-        marked = SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&answer)) && answer;
-    }
-    return *marked;
+bool CInstrBuffer::AskMessageEndMarked() {
+    bool marked = false;
+    return SUCCEEDED(m_lowLevelIo->GetMessageEndMarked(&marked)) && marked;
 }
 
 // With the termination character on, a device read would have ended on it: where nothing marked the
 // end, a read whose last byte is the character took what would be the whole rest of the reply. A
-// read that delivered nothing leaves the device where it was.
-void CInstrBuffer::NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, EndMark& marked) {
-    if (count == 0) return;
-    m_unmarkedReplyEndTaken = false;
-    if (hr != S_IO_CONTINUE || DeviceMarksMessageEnd(marked)) return;
-    if (!m_terminationCharacter) {
-        char character = 0;
-        if (FAILED(m_lowLevelIo->GetTerminationCharacter(&character))) return;
-        m_terminationCharacter = character;
-    }
-    m_unmarkedReplyEndTaken = received[count - 1] == *m_terminationCharacter;
+// character that cannot be asked is taken to end nothing.
+int CInstrBuffer::AskTerminationCharacter() {
+    char character = 0;
+    if (FAILED(m_lowLevelIo->GetTerminationCharacter(&character))) return NoCharacter;
+    m_terminationCharacter = character;
+    return character;
 }
 
 // Once something marks a message's end, a reply's end taken while nothing did ends the message: the
 // device has nothing more of that reply, and waiting there would wait for the next one. The bytes
 // held were received as data and stay so.
-void CInstrBuffer::SettleUnmarkedReplyEnd(EndMark& marked) {
-    if (!m_unmarkedReplyEndTaken || m_messageEnded || !DeviceMarksMessageEnd(marked)) return;
+void CInstrBuffer::EndUnmarkedReplyOnceMarked(EndMark& marked) {
+    if (m_messageEnded || !DeviceMarksMessageEnd(marked)) return;
     m_messageEnded = true;
     m_unmarkedReplyEndTaken = false;
 }
@@ -531,12 +533,7 @@ void CInstrBuffer::ContinuePastTerminatorStop(long payloadCount) {
 // One device read of up to the read capacity, or of only the bytes wanted where nothing would end a
 // larger read early; a failure leaves the counts as they were.
 HRESULT CInstrBuffer::FillReadBuffer(long wanted, EndMark& marked) {
-    if (!m_readStorage) {
-        return m_errorReporter->ReportOutOfMemory(
-            FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
-                       static_cast<int>(m_readCapacity))
-                .c_str());
-    }
+    if (!m_readStorage) return ReportNoReadStorage();
     // Asked only where a smaller read could differ; the answer then also serves the note below.
     const long asked = wanted < m_readCapacity && !DeviceMarksMessageEnd(marked) ? wanted : m_readCapacity;
     long received = 0;
@@ -554,7 +551,6 @@ void CInstrBuffer::HoldDeviceRead(long position, long received, HRESULT hr) {
     m_readCount = received;
     m_messageEnded = hr != S_IO_CONTINUE;
     m_readAvailable = m_readCount;
-    if (m_messageEnded) m_terminationCharacter.reset();
     if (m_messageEnded && HeldBytesEndWithTerminator()) {
         m_readAvailable -= static_cast<long>(m_readTerminator.size());
     }
@@ -672,13 +668,16 @@ HRESULT CInstrBuffer::AllocateReadBuffer(long size) {
     // Whether the message ended stays as the flush before left it: a rest it could not drop is
     // still at the device.
     m_readStorage = AllocateZeroed(size, ReadAheadRoom);
-    if (!m_readStorage) {
-        return m_errorReporter->ReportOutOfMemory(
-            FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
-                       static_cast<int>(size))
-                .c_str());
-    }
-    return S_OK;
+    return m_readStorage ? S_OK : ReportNoReadStorage();
+}
+
+// Out of line, so that its text does not weigh on the fill, which a read a byte at a time makes for
+// every byte.
+HRESULT CInstrBuffer::ReportNoReadStorage() {
+    return m_errorReporter->ReportOutOfMemory(
+        FormatText("Couldn't allocate formatted I/O read buffer with a capacity of %d bytes.",
+                   static_cast<int>(m_readCapacity))
+            .c_str());
 }
 
 HRESULT CInstrBuffer::AllocateWriteBuffer(long size) {

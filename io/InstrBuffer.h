@@ -78,14 +78,36 @@ private:
     // it switches the termination character, but for a raw read, which asks anew once it has.
     using EndMark = std::optional<bool>;
 
+    // Not a character: a received byte never equals it.
+    static constexpr int NoCharacter = 0x100;
+
     HRESULT FillReadBuffer(long wanted, EndMark& marked);
-    bool DeviceMarksMessageEnd(EndMark& marked);
+    // The checks below run for every byte of a message read a byte at a time, so their common path
+    // is inline; the device is asked out of line, once.
+    bool DeviceMarksMessageEnd(EndMark& marked) {
+        if (!marked) marked = AskMessageEndMarked();
+        return *marked;
+    }
+    bool AskMessageEndMarked();
+    int TerminationCharacter() {
+        return m_terminationCharacter ? *m_terminationCharacter : AskTerminationCharacter();
+    }
+    int AskTerminationCharacter();
     // Takes a device read of received bytes, placed from position on, as what the buffer holds.
     void HoldDeviceRead(long position, long received, HRESULT hr);
     // Notes whether a device read of count bytes that did not end the message took a reply's end
-    // unseen.
-    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, EndMark& marked);
-    void SettleUnmarkedReplyEnd(EndMark& marked);
+    // unseen. A read that delivered nothing leaves the device where it was.
+    void NoteUnmarkedReplyEnd(const char* received, long count, HRESULT hr, EndMark& marked) {
+        if (count == 0) return;
+        m_unmarkedReplyEndTaken =
+            hr == S_IO_CONTINUE && !DeviceMarksMessageEnd(marked) && received[count - 1] == TerminationCharacter();
+    }
+    void SettleUnmarkedReplyEnd(EndMark& marked) {
+        if (m_unmarkedReplyEndTaken) EndUnmarkedReplyOnceMarked(marked);
+    }
+    void EndUnmarkedReplyOnceMarked(EndMark& marked);
+    [[gnu::noinline]] HRESULT PeekBufferedOnceSettled(const char** data, long* count, bool* endsMessage);
+    HRESULT ShowHeld(const char** data, long* count, bool* endsMessage) const;
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more
     // bytes than it had room for: overcount tells, and nothing of that read is held.
     HRESULT ReadBehindHeldBytes(long mostWanted, bool& overcount, EndMark& marked);
@@ -104,6 +126,7 @@ private:
     bool WriteStorageEndsWithTerminator() const;
     HRESULT RefuseNegativeCount(long count);
     HRESULT ReportReadCopyFailure();
+    [[gnu::noinline]] HRESULT ReportNoReadStorage();
 
     ILowLevelIo* m_lowLevelIo;
     IErrorReporter* m_errorReporter;
@@ -123,8 +146,9 @@ private:
     // and nothing of it is left at the device. The message counts as ended from the first operation
     // that finds its end marked.
     bool m_unmarkedReplyEndTaken = false;
-    // The session's termination character, asked once a message: a message read a byte at a time
-    // where nothing marks its end would otherwise ask it for every byte.
+    // The session's termination character, asked once until the read side is flushed or forgotten
+    // (every command flushes it): a message read a byte at a time where nothing marks its end would
+    // otherwise ask it for every byte.
     std::optional<char> m_terminationCharacter;
     std::string m_writeTerminator;
     std::string m_readTerminator;
