@@ -10,6 +10,7 @@
 #include "ComSafeArray.h"
 #include "core/AnsiText.h"
 #include "formattedio/CheckSafeArray.h"
+#include "io/OwnFailureFirst.h"
 
 namespace {
 
@@ -318,15 +319,14 @@ HRESULT CInstrBuffer::FlushReadBeforeCommand() {
     // A flush leaves the message open only where nothing marks its end and its rest is still at the
     // instrument: a reply's rest ends with the termination character.
     if (FAILED(hr) || m_messageEnded) return hr;
-    char terminator = 0;
-    hr = m_lowLevelIo->GetTerminationCharacter(&terminator);
-    while (SUCCEEDED(hr)) {
+    const int terminator = TerminationCharacter();
+    while (terminator != NoCharacter) {
         char byte = 0;
         long received = 0;
         hr = m_lowLevelIo->LowLevelReadNoPoll(&byte, 1, &received, KeepTimeout);
         if (FAILED(hr) || received != 1 || byte == terminator) break;
     }
-    m_messageEnded = true;
+    ForgetMessage();
     return FAILED(hr) ? hr : S_OK;
 }
 
@@ -348,9 +348,22 @@ void CInstrBuffer::EndMessage() {
 }
 
 HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
+    HRESULT readFlushed = S_OK;
+    const HRESULT hr = SendCommandPart(sendEnd, readFlushed);
+    return OwnFailureFirst(hr, readFlushed);
+}
+
+// The read side is settled before any part of a command goes out, and the part goes out whatever
+// that met, since the read side is settled either way: its first failure is kept in readFlushed,
+// apart from the send's result, so that a command longer than the buffer is never cut short by it.
+HRESULT CInstrBuffer::SendCommandPart(bool sendEnd, HRESULT& readFlushed) {
     if (m_writeCount == 0) return S_OK;
-    // The command goes out whatever the flush met, since the read side is settled either way.
-    const HRESULT readFlushed = FlushReadBeforeCommand();
+    const HRESULT settled = FlushReadBeforeCommand();
+    if (SUCCEEDED(readFlushed)) readFlushed = settled;
+    return SendWaiting(sendEnd);
+}
+
+HRESULT CInstrBuffer::SendWaiting(bool sendEnd) {
     long sendCount = m_writeCount;
     bool endSwitchedOff = false;
     if (sendEnd) {
@@ -392,7 +405,7 @@ HRESULT CInstrBuffer::FlushWrite(bool sendEnd) {
                        static_cast<int>(sent), static_cast<int>(sendCount))
                 .c_str());
     }
-    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
+    return hr;
 }
 
 HRESULT CInstrBuffer::SetBufferSize(int which, long size) {
@@ -636,12 +649,13 @@ HRESULT CInstrBuffer::CopyToWriteBuffer(const char* source, long count, long* pW
                 .c_str());
     }
     HRESULT hr = S_OK;
+    HRESULT readFlushed = S_OK;
     long taken = 0;
     while (taken < count) {
         if (m_writeCount == m_writeCapacity) {
             // A full buffer goes out only when more bytes follow it, as part of a longer message (no
             // terminator, no END): the last bytes of a message stay for the flush that ends it.
-            hr = FlushWrite(false);
+            hr = SendCommandPart(false, readFlushed);
             if (FAILED(hr)) break;
         }
         long part = std::min(count - taken, m_writeCapacity - m_writeCount);
@@ -651,11 +665,11 @@ HRESULT CInstrBuffer::CopyToWriteBuffer(const char* source, long count, long* pW
     }
     if (flush) {
         // The final flush still sends what is left, but never hides an earlier failure.
-        HRESULT flushed = FlushWrite(true);
+        HRESULT flushed = SendCommandPart(true, readFlushed);
         if (SUCCEEDED(hr)) hr = flushed;
     }
     if (SUCCEEDED(hr) && pWritten) *pWritten = taken;
-    return hr;
+    return OwnFailureFirst(hr, readFlushed);
 }
 
 HRESULT CInstrBuffer::AllocateReadBuffer(long size) {

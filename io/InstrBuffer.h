@@ -63,6 +63,8 @@ public:
 
     // Takes effect with the next message received.
     void SetReadTerminator(std::string_view terminator);
+    // The session's termination character changed: it is asked again when next needed.
+    void ForgetTerminationCharacter() noexcept { m_terminationCharacter.reset(); }
     // Drops what is held of the current message and takes it as ended, without asking the device:
     // after a device clear the instrument holds nothing more of it.
     void ForgetMessage();
@@ -120,6 +122,8 @@ private:
     bool ConsumeEndedReadTerminator();
     long CopyFromReadBuffer(char* destination, long wanted);
     HRESULT CopyToWriteBuffer(const char* source, long count, long* pWritten, bool flush);
+    HRESULT SendCommandPart(bool sendEnd, HRESULT& readFlushed);
+    HRESULT SendWaiting(bool sendEnd);
     HRESULT AllocateReadBuffer(long size);
     HRESULT AllocateWriteBuffer(long size);
     bool HeldBytesEndWithTerminator() const;

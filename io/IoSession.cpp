@@ -109,6 +109,10 @@ void CIoSession::EndReceivedMessage() {
 
 HRESULT CIoSession::FlushReadBeforeCommand() { return m_buffer ? m_buffer->FlushReadBeforeCommand() : S_OK; }
 
+void CIoSession::TerminationCharacterChanged() {
+    if (m_buffer) m_buffer->ForgetTerminationCharacter();
+}
+
 HRESULT CIoSession::PollInstrumentErrors() {
     if (!IsOpen()) return NotConnected();
     return m_errorPoller->PollInstrumentErrors();

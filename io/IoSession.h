@@ -317,6 +317,8 @@ protected:
     void EndReceivedMessage();
     // Before a command written past the buffer, as before one written through it.
     HRESULT FlushReadBeforeCommand();
+    // After the device's termination character was set.
+    void TerminationCharacterChanged();
     // The failure of an operation that needs an open session: message 0x0C through the reporter
     // the session holds, else its HRESULT bare.
     HRESULT NotConnected();

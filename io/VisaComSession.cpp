@@ -125,7 +125,9 @@ HRESULT CVisaComSession::GetTimeout(long* milliseconds) {
 
 HRESULT CVisaComSession::SetTerminationCharacter(char character) {
     if (!m_message) return NotConnected();
-    return m_message->put_TerminationCharacter(static_cast<unsigned char>(character));
+    const HRESULT hr = m_message->put_TerminationCharacter(static_cast<unsigned char>(character));
+    if (SUCCEEDED(hr)) TerminationCharacterChanged();
+    return hr;
 }
 
 HRESULT CVisaComSession::GetTerminationCharacter(char* character) {

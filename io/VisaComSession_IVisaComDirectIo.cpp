@@ -5,6 +5,7 @@
 #include <vector>
 #include "ComBSTR.h"
 #include "ComSafeArray.h"
+#include "io/OwnFailureFirst.h"
 #include "io/TimeoutGuard.h"
 #include "io/VisaComSession.h"
 
@@ -162,7 +163,7 @@ HRESULT CVisaComSession::WriteBytes(SAFEARRAY** data, LONGLONG* written) {
     long sent = 0;
     hr = message->Write(data, static_cast<long>(count), &sent);
     if (SUCCEEDED(hr)) *written = sent;
-    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
+    return OwnFailureFirst(hr, readFlushed);
 }
 
 HRESULT CVisaComSession::WriteString(const std::string& text) {
@@ -177,5 +178,5 @@ HRESULT CVisaComSession::WriteString(BSTR text) {
     const HRESULT readFlushed = FlushReadBeforeCommand();
     long sent = 0;
     const HRESULT hr = message->WriteString(text, &sent);
-    return FAILED(hr) || SUCCEEDED(readFlushed) ? hr : readFlushed;
+    return OwnFailureFirst(hr, readFlushed);
 }

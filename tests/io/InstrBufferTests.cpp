@@ -839,6 +839,32 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NothingWithFlush", 4096, "", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A command goes out whole whatever dropping the rest of an earlier reply met: a command longer
+// than the buffer is not cut short by it, and the drop's failure comes back once it was sent.
+TEST_F(InstrBufferTest, ACommandGoesOutWholeWhenDroppingAnEarlierReplyFails) {
+    constexpr HRESULT TimedOut = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    for (long writeCapacity : {4L, 8L, 64L}) {
+        SCOPED_TRACE(writeCapacity);
+        device = CFakeLowLevelIo();
+        MakeBuffer(4096, writeCapacity);
+        device.QueuePart("12");
+        std::string text;
+        ASSERT_EQ(ReadText(1, text), S_IO_CONTINUE);
+        // The rest of the reply never comes: the drop waits and times out.
+        device.QueueReadFailure(TimedOut);
+        long written = -1;
+        EXPECT_EQ(buffer->Write("ABCDEFGHIJ", &written, true), TimedOut);
+        EXPECT_EQ(written, 10);
+        std::string sent;
+        for (const Write& write : device.Writes()) sent += write.bytes;
+        EXPECT_EQ(sent, "ABCDEFGHIJ\n");
+        ASSERT_FALSE(device.Writes().empty());
+        EXPECT_TRUE(device.Writes().back().end);
+        // The next command finds nothing left to drop.
+        EXPECT_EQ(buffer->Write("*CLS", nullptr, true), S_OK);
+    }
+}
+
 // A full buffer waits for the bytes that follow it: a message that filled it exactly still ends
 // with the terminator when a later write flushes it.
 TEST_F(InstrBufferTest, FullBufferGoesOutWhenTheNextByteArrives) {
