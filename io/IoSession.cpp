@@ -182,11 +182,13 @@ HRESULT CIoSession::WriteString(const std::string& text, bool flush, long timeou
     return PollAfterFlush(flush, WriteStringNoPoll(text, flush, timeout));
 }
 
-// Input left over from an earlier exchange must not answer this query.
+// Input left over from an earlier exchange must not answer this query. The read side is settled
+// before the command is written: a query whose settling failed is not sent, so that no reply to it
+// is left unread to answer the next one.
 HRESULT CIoSession::WriteQueryNoPoll(const std::string& command, long timeout) {
     if (!IsOpen()) return NotConnected();
     CTimeoutGuard guard(*this, timeout);
-    const HRESULT hr = m_buffer->FlushRead();
+    const HRESULT hr = m_buffer->FlushReadBeforeCommand();
     if (FAILED(hr)) return hr;
     return m_buffer->Write(command.data(), static_cast<long>(command.size()), nullptr, true);
 }
@@ -364,8 +366,8 @@ HRESULT CIoSession::VQueryfNoPoll(const std::string& writeFormat, const std::str
                                   CFormatArguments& args, long timeout) {
     if (!IsOpen()) return NotConnected();
     CTimeoutGuard guard(*this, timeout);
-    // Input left over from an earlier exchange must not answer this query.
-    HRESULT hr = m_buffer->FlushRead();
+    // Input left over from an earlier exchange must not answer this query, as in WriteQueryNoPoll.
+    HRESULT hr = m_buffer->FlushReadBeforeCommand();
     if (FAILED(hr)) return hr;
     hr = FormattedWrite(m_buffer.get(), m_formatContext, writeFormat, args);
     if (FAILED(hr)) return hr;

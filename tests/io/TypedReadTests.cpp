@@ -162,6 +162,22 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where nothing marks a message's end, a query drops the rest of the earlier reply before its
+// command goes out; when that rest never comes, the query fails unsent, so that no reply to it is
+// left unread to answer the next query.
+TEST_P(StaleInputTest, AQueryWhoseEarlierReplyCannotBeDroppedIsNotSent) {
+    session.device.endMarked = false;
+    session.device.terminationCharacterEnabled = false;
+    session.device.QueuePart("1");
+    char first = 0;
+    ASSERT_EQ(S_IO_CONTINUE, session.ReadNoPoll(&first, -2));
+    ASSERT_EQ('1', first);
+    session.device.QueueReadFailure(TimedOut);
+    std::string answer;
+    EXPECT_EQ(TimedOut, GetParam().query(session, answer));
+    EXPECT_TRUE(session.device.Writes().empty());
+}
+
 TEST_F(TypedReadTest, TextThatIsNoNumberFailsWithoutAReport) {
     session.device.QueueReply("ON\n");
     long value = 5;
