@@ -39,6 +39,8 @@ ViStatus _VI_FUNC qvstrovi_viRead(ViSession Vi, ViInt32 BufferSize, ViByte Buffe
 ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer[], ViInt64* ReturnCount) {
     return CApiGuard(Vi, [&] {
         if (!ReturnCount) return RefuseNullPointer(Vi, "ReturnCount");
+        // A caller told how many bytes went out in every outcome: none, unless the write says more.
+        *ReturnCount = 0;
         if (NumBytes < 0) return RefuseNegativeCount(Vi, "NumBytes");
         CDriverInterface<IQuorvelStroviSystem> system;
         if (const ViStatus status = GetDriverInterface(Vi, system)) return status;
@@ -55,7 +57,7 @@ ViStatus _VI_FUNC qvstrovi_viWrite(ViSession Vi, ViInt64 NumBytes, ViByte Buffer
         SAFEARRAY* array = data.Get();
         __int64 written = 0;
         const ViStatus status = ConvertHResult(Vi, system->WriteBytes(&array, &written));
-        if (status >= 0) *ReturnCount = written;
+        *ReturnCount = status >= 0 ? written : 0;
         return status;
     });
 }

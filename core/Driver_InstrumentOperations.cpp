@@ -121,7 +121,9 @@ HRESULT CDriver::PollInstrumentErrors() {
     if (!m_queryInstrumentStatus) return S_OK;
     IIoSession* session = GetIoSession();
     std::string reply;
-    HRESULT hr = session->WriteStringNoPoll("*ESR?", SendEnd, SessionTimeout);
+    // As every query: not sent where the read side cannot be settled, or its reply would be left.
+    HRESULT hr = session->FlushReadBeforeQuery(SessionTimeout);
+    if (SUCCEEDED(hr)) hr = session->WriteStringNoPoll("*ESR?", SendEnd, SessionTimeout);
     if (SUCCEEDED(hr)) hr = session->ReadStringNoPoll(reply, SessionTimeout);
     if (FAILED(hr)) {
         // A device clear makes the session usable again after a broken exchange.

@@ -115,8 +115,9 @@ HRESULT CNode::QueryCommand(long timeout, CFormatArguments& args) {
     const std::string command = GetCurrentCommand();
     const std::string responseFormat = GetCurrentResponseFormat();
     // A reply left half-read by an earlier failure would otherwise answer this query, and every
-    // later reply would arrive one query late.
-    HRESULT hr = session.FlushRead(timeout);
+    // later reply would arrive one query late; a query sent after a failed settling would leave its
+    // own reply behind in the same way.
+    HRESULT hr = session.FlushReadBeforeQuery(timeout);
     if (FAILED(hr)) return hr;
     hr = session.VPrintfNoPoll(command, args, timeout);
     if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, timeout);
@@ -190,30 +191,37 @@ HRESULT CNode::SetTimeout(long milliseconds) { return Session().SetTimeout(milli
 
 HRESULT CNode::GetTimeout(long& milliseconds) { return Session().GetTimeout(&milliseconds); }
 
+namespace {
+
+// The query's command goes out only once the read side is settled, so that its reply is read.
+HRESULT WriteQueryCommand(IIoSession& session, const std::string& command) {
+    HRESULT hr = session.FlushReadBeforeQuery(SessionTimeout);
+    if (SUCCEEDED(hr)) hr = session.WriteStringNoPoll(command, SendEnd, SessionTimeout);
+    return hr;
+}
+
+template <class T>
+HRESULT QueryCommandNumber(IIoSession& session, const std::string& command, T& value, long timeout) {
+    HRESULT hr = WriteQueryCommand(session, command);
+    if (FAILED(hr)) return hr;
+    return session.ReadNumber(&value, Flush, timeout);
+}
+
+}  // namespace
+
 HRESULT CNode::QueryCommandValue(BSTR& value, long timeout) {
     IIoSession& session = Session();
-    HRESULT hr = session.WriteStringNoPoll(GetCurrentCommand(), SendEnd, SessionTimeout);
+    HRESULT hr = WriteQueryCommand(session, GetCurrentCommand());
     if (FAILED(hr)) return hr;
     return session.ReadString(&value, timeout);
 }
 
 HRESULT CNode::QueryCommandValue(std::string& value, int, long timeout) {
     IIoSession& session = Session();
-    HRESULT hr = session.WriteStringNoPoll(GetCurrentCommand(), SendEnd, SessionTimeout);
+    HRESULT hr = WriteQueryCommand(session, GetCurrentCommand());
     if (FAILED(hr)) return hr;
     return session.ReadString(value, timeout);
 }
-
-namespace {
-
-template <class T>
-HRESULT QueryCommandNumber(IIoSession& session, const std::string& command, T& value, long timeout) {
-    HRESULT hr = session.WriteStringNoPoll(command, SendEnd, SessionTimeout);
-    if (FAILED(hr)) return hr;
-    return session.ReadNumber(&value, Flush, timeout);
-}
-
-}  // namespace
 
 HRESULT CNode::QueryCommandValue(BYTE& value, long timeout) {
     return QueryCommandNumber(Session(), GetCurrentCommand(), value, timeout);
@@ -303,10 +311,12 @@ HRESULT ReadReply(IIoSession& session, T* reply) {
     return session.ReadNumber(reply, Flush, SessionTimeout);
 }
 
-// Writes the format with the arguments and sends it, then reads the reply.
+// Writes the format with the arguments and sends it once the read side is settled, then reads the
+// reply.
 template <class T>
 HRESULT WriteAndRead(IIoSession& session, const char* format, CFormatArguments& args, T* reply) {
-    HRESULT hr = session.VPrintfNoPoll(format, args, SessionTimeout);
+    HRESULT hr = session.FlushReadBeforeQuery(SessionTimeout);
+    if (SUCCEEDED(hr)) hr = session.VPrintfNoPoll(format, args, SessionTimeout);
     if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, SessionTimeout);
     if (SUCCEEDED(hr)) hr = ReadReply(session, reply);
     return hr;

@@ -44,6 +44,10 @@ public:
     virtual HRESULT GetWriteBufferSize(long* size) = 0;
     virtual HRESULT FlushWrite(bool sendEnd, long timeout) = 0;
     virtual HRESULT FlushRead(long timeout) = 0;
+    // Before a command whose reply will be read: drops what earlier exchanges left on the read side,
+    // waiting where needed for the rest of an earlier reply. On a failure the command must not be
+    // sent, or its reply would stay unread and answer the next query.
+    virtual HRESULT FlushReadBeforeQuery(long timeout) = 0;
     virtual HRESULT Lock(int accessMode, long timeout, const std::string& requestedKey, std::string& accessKey) = 0;
     virtual HRESULT Unlock() = 0;
     virtual HRESULT PollInstrumentErrors() = 0;

@@ -107,7 +107,11 @@ void CIoSession::EndReceivedMessage() {
     if (m_buffer) m_buffer->EndMessage();
 }
 
-HRESULT CIoSession::FlushReadBeforeCommand() { return m_buffer ? m_buffer->FlushReadBeforeCommand() : S_OK; }
+HRESULT CIoSession::FlushReadBeforeQuery(long timeout) {
+    if (!IsOpen()) return NotConnected();
+    CTimeoutGuard guard(*this, timeout);
+    return m_buffer->FlushReadBeforeCommand();
+}
 
 void CIoSession::TerminationCharacterChanged() {
     if (m_buffer) m_buffer->ForgetTerminationCharacter();

@@ -47,6 +47,7 @@ public:
     HRESULT GetWriteBufferSize(long* size) override;
     HRESULT FlushWrite(bool sendEnd, long timeout) override;
     HRESULT FlushRead(long timeout) override;
+    HRESULT FlushReadBeforeQuery(long timeout) override;
     HRESULT PollInstrumentErrors() override;
 
     // IIoSession: plain writes and reads through the buffer.
@@ -315,8 +316,6 @@ protected:
     void ForgetReceivedMessage();
     // After a read past the buffer: the instrument holds nothing more of the message being read.
     void EndReceivedMessage();
-    // Before a command written past the buffer, as before one written through it.
-    HRESULT FlushReadBeforeCommand();
     // After the device's termination character was set.
     void TerminationCharacterChanged();
     // The failure of an operation that needs an open session: message 0x0C through the reporter

@@ -5,7 +5,6 @@
 #include <vector>
 #include "ComBSTR.h"
 #include "ComSafeArray.h"
-#include "io/OwnFailureFirst.h"
 #include "io/TimeoutGuard.h"
 #include "io/VisaComSession.h"
 
@@ -136,6 +135,7 @@ HRESULT CVisaComSession::ReadString(BSTR* text) {
 // reads past it.
 HRESULT CVisaComSession::WriteBytes(SAFEARRAY** data, LONGLONG* written) {
     if (!written) return RefuseNull("WriteBytes", "pcbActual");
+    *written = 0;
     if (!data || !*data) return RefuseNull("WriteBytes", "ppsa");
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
@@ -159,14 +159,19 @@ HRESULT CVisaComSession::WriteBytes(SAFEARRAY** data, LONGLONG* written) {
         return ErrorReporter()->ReportInvalidValue("WriteBytes", "Buffer", "<Unknown Value>",
                                                    "SAFEARRAY holds more bytes than one write can carry.");
     }
-    const HRESULT readFlushed = FlushReadBeforeCommand();
+    // The bytes may be a query: sent after a failed settling, their reply would answer the next one.
+    hr = FlushReadBeforeQuery(KeepSessionTimeout);
+    if (FAILED(hr)) return hr;
     long sent = 0;
     hr = message->Write(data, static_cast<long>(count), &sent);
     if (SUCCEEDED(hr)) *written = sent;
-    return OwnFailureFirst(hr, readFlushed);
+    return hr;
 }
 
 HRESULT CVisaComSession::WriteString(const std::string& text) {
+    // As the other direct writes: a text that may be a query is not sent after a failed settling.
+    const HRESULT hr = FlushReadBeforeQuery(KeepSessionTimeout);
+    if (FAILED(hr)) return hr;
     return PollAfter(CIoSession::WriteStringNoPoll(text, true, KeepSessionTimeout));
 }
 
@@ -175,8 +180,9 @@ HRESULT CVisaComSession::WriteString(BSTR text) {
     atl::CComPtr<IMessage> message;
     GetIMessagePointer(&message);
     if (!message) return NotConnected();
-    const HRESULT readFlushed = FlushReadBeforeCommand();
+    // As WriteBytes: a text that may be a query is not sent after a failed settling.
+    const HRESULT hr = FlushReadBeforeQuery(KeepSessionTimeout);
+    if (FAILED(hr)) return hr;
     long sent = 0;
-    const HRESULT hr = message->WriteString(text, &sent);
-    return OwnFailureFirst(hr, readFlushed);
+    return message->WriteString(text, &sent);
 }

@@ -355,6 +355,9 @@ TEST_F(SessionLifecycleTest, RawByteRefusalsSendAndReadNothing) {
     ViInt64 count = 77;
     EXPECT_EQ(S(0xBFFA0010), qvstrovi_viWrite(vi, -1, bytes, &count));
     EXPECT_EQ("Parameter NumBytes is negative.", ErrorOf(vi).text);
+    // A write says how many bytes went out whatever its outcome; a refused read leaves the count.
+    EXPECT_EQ(0, count);
+    count = 77;
     EXPECT_EQ(S(0xBFFA0010), qvstrovi_viRead(vi, -1, bytes, &count));
     EXPECT_EQ("Parameter BufferSize is negative.", ErrorOf(vi).text);
     EXPECT_EQ(77, count);

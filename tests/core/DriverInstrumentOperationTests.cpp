@@ -115,7 +115,8 @@ TEST_F(DriverInstrumentOperationTest, StatusCheckReportsTheErrorBitsOfTheEventRe
         session.replies.push_back(c.reply);
         EXPECT_EQ(c.reported ? InstrumentStatusCode : S_OK, driver->PollInstrumentErrors());
         EXPECT_EQ(c.reported ? InstrumentStatusText : "", coretest::TakeErrorDescription());
-        EXPECT_EQ((Calls{"WriteStringNoPoll(*ESR?,true,-2)", "ReadStringNoPoll(-2)"}), session.calls);
+        EXPECT_EQ((Calls{"FlushReadBeforeQuery(-2)", "WriteStringNoPoll(*ESR?,true,-2)", "ReadStringNoPoll(-2)"}),
+                  session.calls);
     }
 }
 
@@ -124,8 +125,10 @@ TEST_F(DriverInstrumentOperationTest, StatusCheckClearsTheDeviceOnlyAfterAFailed
         const char* failing;
         Calls calls;
     } cases[] = {
-        {"WriteStringNoPoll", {"WriteStringNoPoll(*ESR?,true,-2)", "Clear"}},
-        {"ReadStringNoPoll", {"WriteStringNoPoll(*ESR?,true,-2)", "ReadStringNoPoll(-2)", "Clear"}},
+        {"FlushReadBeforeQuery", {"FlushReadBeforeQuery(-2)", "Clear"}},
+        {"WriteStringNoPoll", {"FlushReadBeforeQuery(-2)", "WriteStringNoPoll(*ESR?,true,-2)", "Clear"}},
+        {"ReadStringNoPoll",
+         {"FlushReadBeforeQuery(-2)", "WriteStringNoPoll(*ESR?,true,-2)", "ReadStringNoPoll(-2)", "Clear"}},
     };
     driver->m_queryInstrumentStatus = true;
     for (const auto& c : cases) {

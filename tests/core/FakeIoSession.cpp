@@ -179,6 +179,12 @@ HRESULT FakeIoSession::FlushRead(long callTimeout) {
     return hr;
 }
 
+HRESULT FakeIoSession::FlushReadBeforeQuery(long callTimeout) {
+    HRESULT hr = Record("FlushReadBeforeQuery", std::to_string(callTimeout));
+    if (SUCCEEDED(hr)) input.clear();
+    return hr;
+}
+
 HRESULT FakeIoSession::VPrintf(const std::string& format, CFormatArguments& args, long callTimeout) {
     HRESULT hr = Record("VPrintf", format + "," + std::to_string(callTimeout));
     if (FAILED(hr)) return hr;

@@ -51,6 +51,7 @@ public:
     HRESULT GetWriteBufferSize(long*) override { return Record("GetWriteBufferSize"); }
     HRESULT FlushWrite(bool sendEnd, long timeout) override;
     HRESULT FlushRead(long timeout) override;
+    HRESULT FlushReadBeforeQuery(long timeout) override;
     HRESULT Lock(int, long, const std::string&, std::string&) override { return Record("Lock"); }
     HRESULT Unlock() override { return Record("Unlock"); }
     HRESULT PollInstrumentErrors() override { return Record("PollInstrumentErrors"); }

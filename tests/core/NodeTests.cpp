@@ -183,7 +183,8 @@ TEST_F(NodeTest, QueryWritesWithTheFirstArgumentsAndReadsIntoTheFollowing) {
     EXPECT_EQ(S_OK, node.QueryCommand(-2, 2, &value));
     EXPECT_EQ(1.25, value);
     EXPECT_EQ(Calls{"MEAS:VOLT? (@2)"}, session.sent);
-    EXPECT_EQ((Calls{"FlushRead(-2)", "VPrintfNoPoll(MEAS:VOLT? (@%d),-2)", "FlushWrite(true,-2)", "VScanf(%lf,-2)"}),
+    EXPECT_EQ((Calls{"FlushReadBeforeQuery(-2)", "VPrintfNoPoll(MEAS:VOLT? (@%d),-2)", "FlushWrite(true,-2)",
+                     "VScanf(%lf,-2)"}),
               session.calls);
 }
 
@@ -197,7 +198,7 @@ TEST_F(NodeTest, QueryDropsStaleInputSoThatEveryReplyAnswersItsOwnQuery) {
     EXPECT_EQ(S_OK, node.QueryCommand(1000, &second));
     EXPECT_EQ(0.25, first);
     EXPECT_EQ(0.5, second);
-    EXPECT_EQ("FlushRead(1000)", session.calls.front());
+    EXPECT_EQ("FlushReadBeforeQuery(1000)", session.calls.front());
 }
 
 TEST_F(NodeTest, QueryStopsAtTheFirstFailingStep) {
@@ -205,9 +206,9 @@ TEST_F(NodeTest, QueryStopsAtTheFirstFailingStep) {
         const char* failing;
         Calls expected;
     } cases[] = {
-        {"FlushRead", {"FlushRead(-2)"}},
-        {"VPrintfNoPoll", {"FlushRead(-2)", "VPrintfNoPoll(OUTP?,-2)"}},
-        {"FlushWrite", {"FlushRead(-2)", "VPrintfNoPoll(OUTP?,-2)", "FlushWrite(true,-2)"}},
+        {"FlushReadBeforeQuery", {"FlushReadBeforeQuery(-2)"}},
+        {"VPrintfNoPoll", {"FlushReadBeforeQuery(-2)", "VPrintfNoPoll(OUTP?,-2)"}},
+        {"FlushWrite", {"FlushReadBeforeQuery(-2)", "VPrintfNoPoll(OUTP?,-2)", "FlushWrite(true,-2)"}},
     };
     node.PushCommand("OUTP?");
     node.PushResponseFormat("%d");
@@ -322,8 +323,9 @@ TEST_F(NodeTest, ValueQueriesWriteTheCurrentCommandThenReadTheReply) {
     EXPECT_EQ("text reply", coretest::Narrow(text));
     ::SysFreeString(text);
     EXPECT_EQ(
-        (Calls{"WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(double,true,300)", "WriteStringNoPoll(VOLT?,true,-2)",
-               "ReadNumber(short,true,-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadString(-2)"}),
+        (Calls{"FlushReadBeforeQuery(-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(double,true,300)",
+               "FlushReadBeforeQuery(-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(short,true,-2)",
+               "FlushReadBeforeQuery(-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadString(-2)"}),
         session.calls);
 }
 
