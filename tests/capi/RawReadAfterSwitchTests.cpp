@@ -4,8 +4,10 @@
 // interfaces would.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 #include "ComPtr.h"
 #include "QuorvelStroviLib.h"
 #include "SimulatedInstrument.h"
@@ -22,11 +24,8 @@ struct RawReadCase {
 };
 
 // With the character off, an on/off setting is read as its one character and its line feed stays
-// at the instrument. Once the character is on again, qvstrovi_viRead takes that line feed, or,
-// after a command written with qvstrovi_viWrite, the command's own reply. Either way the driver's
-// next query must neither drop nor wait for a line feed that is gone. A failure waits for the I/O
-// timeout, so a short one keeps it cheap.
-class RawReadAfterSwitchTest : public ::testing::TestWithParam<RawReadCase> {
+// at the instrument. A failure waits for the I/O timeout, so a short one keeps it cheap.
+class DirectIoSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(control.IsLoaded());
@@ -62,6 +61,11 @@ protected:
     atl::CComPtr<IMessage> io;
 };
 
+class RawReadAfterSwitchTest : public DirectIoSwitchTest, public ::testing::WithParamInterface<RawReadCase> {};
+
+// Once the character is on again, qvstrovi_viRead takes that line feed, or, after a command written
+// with qvstrovi_viWrite, the command's own reply. Either way the driver's next query must neither
+// drop nor wait for a line feed that is gone.
 TEST_P(RawReadAfterSwitchTest, TheNextQueryGetsItsOwnReplyAtOnce) {
     ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureVoltageLevel(vi, "OutputChannel1", 3.3));
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
@@ -89,5 +93,32 @@ INSTANTIATE_TEST_SUITE_P(RawReads, RawReadAfterSwitchTest,
                          ::testing::Values(RawReadCase{"LeftLineFeed", nullptr, "\n"},
                                            RawReadCase{"WrittenQuery", "VOLT? (@2)\n", "4.5\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A device clear made past the driver drops the line feed the driver still waits for. The driver
+// cannot tell a query from a setting in a direct write, so the write goes out only once that wait
+// succeeded: here it fails with VISA's timeout, sends nothing and says so, and the next queries get
+// their own replies.
+TEST_F(DirectIoSwitchTest, AWriteAfterAClearPastTheDriverSendsNothing) {
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureVoltageLevel(vi, "OutputChannel1", 3));
+    ASSERT_EQ(VI_SUCCESS, qvstrovi_ConfigureCurrentLimit(vi, "OutputChannel1", 0, 0.7));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    ViBoolean enabled = VI_FALSE;
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_GetAttributeViBoolean(vi, "OutputChannel1", IVIDCPWR_ATTR_OUTPUT_ENABLED, &enabled));
+    ASSERT_EQ(S_OK, io->Clear());
+    instrument.ClearLog();
+
+    std::string query = "VOLT? (@1)\n";
+    ViInt64 written = -1;
+    EXPECT_EQ(static_cast<ViStatus>(0x80000000), qvstrovi_viWrite(vi, static_cast<ViInt64>(query.size()),
+                                                                  reinterpret_cast<ViByte*>(query.data()), &written));
+    EXPECT_EQ(0, written);
+    ViReal64 value = 0;
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_GetAttributeViReal64(vi, "OutputChannel1", IVIDCPWR_ATTR_CURRENT_LIMIT, &value));
+    EXPECT_EQ(0.7, value);
+    EXPECT_EQ(VI_SUCCESS, qvstrovi_GetAttributeViReal64(vi, "OutputChannel1", IVIDCPWR_ATTR_VOLTAGE_LEVEL, &value));
+    EXPECT_EQ(3.0, value);
+    instrument.WaitForMessages(2, std::chrono::seconds(5));
+    EXPECT_EQ((std::vector<std::string>{"CURR? (@1)\n", "VOLT? (@1)\n"}), instrument.Received());
+}
 
 }  // namespace

@@ -17,6 +17,9 @@ namespace {
 
 using coretest::FakeIoSession;
 
+// VISA-COM's timeout, as the session passes it on.
+constexpr HRESULT TimeoutCode = static_cast<HRESULT>(0x8004B003L);
+
 // A node of its own: counts its references, records its hooks in a shared log and answers the
 // driver's services from fields.
 class TestNode : public CNode {
@@ -327,6 +330,33 @@ TEST_F(NodeTest, ValueQueriesWriteTheCurrentCommandThenReadTheReply) {
                "FlushReadBeforeQuery(-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadNumber(short,true,-2)",
                "FlushReadBeforeQuery(-2)", "WriteStringNoPoll(VOLT?,true,-2)", "ReadString(-2)"}),
         session.calls);
+}
+
+// A query that cannot drop what an earlier exchange left must not go out: its reply would stay
+// unread and answer the next query.
+TEST_F(NodeTest, AQueryWhoseSettlingFailsSendsNothing) {
+    const struct {
+        const char* name;
+        HRESULT (*query)(TestNode& node);
+    } cases[] = {
+        {"number", [](TestNode& node) { double value = 0; return node.QueryCommandValue(value, -2); }},
+        {"text", [](TestNode& node) { std::string value; return node.QueryCommandValue(value, 64, -2); }},
+        {"BSTR", [](TestNode& node) { BSTR value = nullptr; return node.QueryCommandValue(value, -2); }},
+        {"on/off", [](TestNode& node) { short value = 0; return node.QueryCommandEnum(&value, -2); }},
+        {"printf", [](TestNode& node) { double value = 0; return node.PrintfQuery("VOLT? (@%d)", &value, 1); }},
+        {"formatted", [](TestNode& node) { double value = 0; return node.QueryCommand(-2, &value); }},
+    };
+    node.PushCommand("VOLT?");
+    node.PushResponseFormat("%lf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.calls.clear();
+        session.failures = {{"FlushReadBeforeQuery", TimeoutCode}};
+        session.replies = {"12.5"};
+        EXPECT_EQ(TimeoutCode, c.query(node));
+        EXPECT_EQ(Calls{"FlushReadBeforeQuery(-2)"}, session.calls);
+        EXPECT_TRUE(session.sent.empty());
+    }
 }
 
 TEST_F(NodeTest, TextQueryReadsUpToTheGivenLength) {

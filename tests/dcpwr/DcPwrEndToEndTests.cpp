@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "ComBSTR.h"
 #include "ComPtr.h"
@@ -29,6 +31,7 @@ constexpr HRESULT NotConnected = static_cast<HRESULT>(0x8004701DL);
 constexpr HRESULT InstrumentError = static_cast<HRESULT>(0x80047001L);
 // VISA-COM's timeout, as the driver passes it on.
 constexpr HRESULT IoTimeout = static_cast<HRESULT>(0x8004B003L);
+constexpr HRESULT UnexpectedResponse = static_cast<HRESULT>(0x80047059L);
 
 class DcPwrEndToEndTest : public ::testing::Test {
 protected:
@@ -674,6 +677,122 @@ INSTANTIATE_TEST_SUITE_P(DirectReads, DirectReadAfterSwitchTest,
                          ::testing::Values(DirectReadCase{"LeftLineFeed", nullptr, L"\n"},
                                            DirectReadCase{"WrittenQuery", L"VOLT? (@2)\n", L"4.5\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How the rest of a reply that the driver still expects at the instrument goes missing: a device
+// clear made past the driver drops it, or the instrument never sends it.
+enum class LostRest { ClearedPastTheDriver, NeverSent };
+
+struct DriverUnderTest {
+    IIviDCPwr* driver;
+    IIviDCPwrOutput* output;
+    IQuorvelStroviSystem* system;
+};
+
+struct QueryPathCase {
+    const char* name;
+    HRESULT (*call)(const DriverUnderTest& under);
+    HRESULT failure = IoTimeout;
+};
+
+const QueryPathCase QueryPaths[] = {
+    {"VoltageLevel", [](const DriverUnderTest& under) { double value = 0; return under.output->get_VoltageLevel(&value); }},
+    {"Enabled", [](const DriverUnderTest& under) {
+         VARIANT_BOOL value = VARIANT_FALSE;
+         return under.output->get_Enabled(&value);
+     }},
+    {"Measure", [](const DriverUnderTest& under) {
+         double value = 0;
+         return under.output->Measure(IviDCPwrMeasurementVoltage, &value);
+     }},
+    {"QueryState", [](const DriverUnderTest& under) {
+         VARIANT_BOOL value = VARIANT_FALSE;
+         return under.output->QueryState(IviDCPwrOutputConstantVoltage, &value);
+     }},
+    {"Reset", [](const DriverUnderTest& under) {
+         atl::CComPtr<IIviDriverUtility> utility;
+         under.driver->get_Utility(&utility);
+         return utility->Reset();
+     }},
+    {"SelfTest", [](const DriverUnderTest& under) {
+         atl::CComPtr<IIviDriverUtility> utility;
+         under.driver->get_Utility(&utility);
+         LONG result = 0;
+         atl::CComBSTR message;
+         return utility->SelfTest(&result, &message);
+     }},
+    {"ErrorQuery", [](const DriverUnderTest& under) {
+         atl::CComPtr<IIviDriverUtility> utility;
+         under.driver->get_Utility(&utility);
+         LONG code = 0;
+         atl::CComBSTR message;
+         return utility->ErrorQuery(&code, &message);
+     },
+     // The error query reports any failure of its exchange as an unexpected response.
+     UnexpectedResponse},
+    // The driver cannot tell a query from a setting in a direct write: neither goes out.
+    {"WriteString", [](const DriverUnderTest& under) {
+         return under.system->WriteString(atl::CComBSTR(L"VOLT? (@1)\n"));
+     }},
+    {"WriteBytes", [](const DriverUnderTest& under) {
+         const char query[] = "VOLT? (@1)\n";
+         atl::CComSafeArray bytes(::SafeArrayCreateVector(VT_UI1, 0, sizeof query - 1));
+         {
+             atl::CSafeArrayDataAccess access(bytes.Get());
+             std::memcpy(access.Data(), query, sizeof query - 1);
+         }
+         SAFEARRAY* array = bytes.Get();
+         LONGLONG written = -1;
+         const HRESULT hr = under.system->WriteBytes(&array, &written);
+         EXPECT_EQ(0, written);
+         return hr;
+     }},
+};
+
+// With the character off, an on/off setting is read as its one character and the driver takes its
+// line feed to be still at the instrument; the next exchange waits for it before its command goes
+// out. When it is gone or never comes, that wait fails: a query, the driver's own and a direct
+// write alike, then sends nothing and returns the timeout, so that no reply of its own is left to
+// answer the calls after it. A short I/O timeout keeps the wait cheap.
+class FailedSettlingTest : public SwitchedOnMeasureTest,
+                           public ::testing::WithParamInterface<std::tuple<LostRest, QueryPathCase>> {
+protected:
+    // Every get asks the instrument, and no status check adds exchanges of its own.
+    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
+};
+
+TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
+    const auto& [lost, path] = GetParam();
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
+    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
+    ASSERT_EQ(S_OK, system->put_IOTimeout(300));
+    if (lost == LostRest::NeverSent) instrument.SetRawReply("OUTP? (@1)", "1");
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    if (lost == LostRest::ClearedPastTheDriver) ASSERT_EQ(S_OK, io->Clear());
+    instrument.ClearLog();
+
+    EXPECT_EQ(path.failure, path.call({driver, output, system}));
+    TakeErrorDescription();
+
+    double value = 0;
+    EXPECT_EQ(S_OK, output->get_CurrentLimit(&value));
+    EXPECT_EQ(0.7, value);
+    value = 0;
+    EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
+    EXPECT_EQ(3.0, value);
+    EXPECT_EQ("", TakeErrorDescription());
+    EXPECT_EQ((std::vector<std::string>{"CURR? (@1)\n", "VOLT? (@1)\n"}), Received(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryPaths, FailedSettlingTest,
+                         ::testing::Combine(::testing::Values(LostRest::ClearedPastTheDriver, LostRest::NeverSent),
+                                            ::testing::ValuesIn(QueryPaths)),
+                         [](const auto& info) {
+                             const char* lost = std::get<0>(info.param) == LostRest::NeverSent ? "NeverSent" : "Cleared";
+                             return std::string(lost) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {
     ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,
