@@ -180,6 +180,13 @@ ViStatus _VI_FUNC qvstrovi_GetNextInterchangeWarning(ViSession Vi, ViInt32 Buffe
 ViStatus _VI_FUNC qvstrovi_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 ErrorDescriptionBufferSize,
                                     ViChar ErrorDescription[]);
 ViStatus _VI_FUNC qvstrovi_ClearError(ViSession Vi);
+/* CallerHasLock is an in/out flag, handed to the session library: pass a pointer to VI_FALSE, or
+ * VI_NULL. LockSession with a pointer to VI_FALSE takes one level and sets the flag to VI_TRUE; with
+ * a pointer to a non-zero value it returns 0 at once, without locking or checking the handle.
+ * UnlockSession with a pointer to a non-zero value gives one level back and sets the flag to
+ * VI_FALSE; with a pointer to VI_FALSE it returns 0 at once, without unlocking. With VI_NULL each
+ * call takes (gives back) one level. An unlock by a thread that holds no level returns
+ * IVI_ERROR_CANNOT_RECOVER. */
 ViStatus _VI_FUNC qvstrovi_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
 ViStatus _VI_FUNC qvstrovi_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
