@@ -683,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(DirectReads, DirectReadAfterSwitchTest,
 enum class LostRest { ClearedPastTheDriver, NeverSent };
 
 struct DriverUnderTest {
-    IIviDCPwr* driver;
+    IIviDriverUtility* utility;
     IIviDCPwrOutput* output;
     IQuorvelStroviSystem* system;
 };
@@ -708,24 +708,16 @@ const QueryPathCase QueryPaths[] = {
          VARIANT_BOOL value = VARIANT_FALSE;
          return under.output->QueryState(IviDCPwrOutputConstantVoltage, &value);
      }},
-    {"Reset", [](const DriverUnderTest& under) {
-         atl::CComPtr<IIviDriverUtility> utility;
-         under.driver->get_Utility(&utility);
-         return utility->Reset();
-     }},
+    {"Reset", [](const DriverUnderTest& under) { return under.utility->Reset(); }},
     {"SelfTest", [](const DriverUnderTest& under) {
-         atl::CComPtr<IIviDriverUtility> utility;
-         under.driver->get_Utility(&utility);
          LONG result = 0;
          atl::CComBSTR message;
-         return utility->SelfTest(&result, &message);
+         return under.utility->SelfTest(&result, &message);
      }},
     {"ErrorQuery", [](const DriverUnderTest& under) {
-         atl::CComPtr<IIviDriverUtility> utility;
-         under.driver->get_Utility(&utility);
          LONG code = 0;
          atl::CComBSTR message;
-         return utility->ErrorQuery(&code, &message);
+         return under.utility->ErrorQuery(&code, &message);
      },
      // The error query reports any failure of its exchange as an unexpected response.
      UnexpectedResponse},
@@ -762,6 +754,8 @@ protected:
 
 TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     const auto& [lost, path] = GetParam();
+    atl::CComPtr<IIviDriverUtility> utility;
+    ASSERT_EQ(S_OK, driver->get_Utility(&utility));
     ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
     ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
     ASSERT_EQ(S_OK, system->put_IOTimeout(300));
@@ -773,7 +767,7 @@ TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     if (lost == LostRest::ClearedPastTheDriver) ASSERT_EQ(S_OK, io->Clear());
     instrument.ClearLog();
 
-    EXPECT_EQ(path.failure, path.call({driver, output, system}));
+    EXPECT_EQ(path.failure, path.call({utility, output, system}));
     TakeErrorDescription();
 
     double value = 0;
