@@ -137,19 +137,33 @@ HRESULT CSocketConnection::Read(size_t count, long timeout, std::optional<BYTE> 
             m_pending.erase(m_pending.begin(), end);
             return VSIM_S_MAX_COUNT;
         }
+        try {
+            ReceiveMore(deadline.end, deadline.unlimited);
+        } catch (...) {
+            // Everything pending is short of the count and holds no termination character looked
+            // for, so all of it came to this read: VISA hands such bytes to the failed read and
+            // never to a later one.
+            m_pending.clear();
+            throw;
+        }
+    }
+}
+
+void CSocketConnection::ReceiveMore(ULONGLONG deadline, bool unlimited) {
+    for (;;) {
         // The receive is tried first and waited for only when nothing has arrived yet: a reply
         // that is already there costs one call.
         char chunk[16384];
         int received = ::recv(m_socket.Get(), chunk, sizeof chunk, 0);
         if (received == 0) ThrowVisaError(VSIM_E_CONN_LOST, L"The peer closed the connection");
-        if (received < 0) {
-            int error = ::WSAGetLastError();
-            if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L")");
-            if (!WaitReadable(deadline.end, deadline.unlimited))
-                ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed");
-            continue;
+        if (received > 0) {
+            m_pending.insert(m_pending.end(), chunk, chunk + received);
+            return;
         }
-        m_pending.insert(m_pending.end(), chunk, chunk + received);
+        int error = ::WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) ThrowVisaError(VSIM_E_IO, L"The read failed (" + WinsockError(error) + L")");
+        if (!WaitReadable(deadline, unlimited))
+            ThrowVisaError(VSIM_E_TMO, L"Timeout expired before the read operation completed");
     }
 }
 

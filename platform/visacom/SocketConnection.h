@@ -1,8 +1,12 @@
 #pragma once
 // The TCP connection of one socket session: connect within the open timeout, reads that end only
-// at the termination character or after count bytes (bytes after the end are kept for the next
-// read), writes of exactly the bytes given, and dropping of pending input. Timeouts are in
-// milliseconds, -1 waiting without limit. Failures are raised as CVisaError.
+// at the termination character or after count bytes, writes of exactly the bytes given, and
+// dropping of pending input. Timeouts are in milliseconds, -1 waiting without limit. Failures are
+// raised as CVisaError.
+//
+// Bytes received behind the end of a read (past its count or its termination character) are kept
+// for the next read. A read that fails, by its timeout or otherwise, takes all it received with it,
+// bytes kept from an earlier read included, as VISA does: none of them answers a later read.
 #include <winsock2.h>
 #include <optional>
 #include <vector>
@@ -44,6 +48,8 @@ private:
     };
 
     void Connect(const CSocketResource& resource, long openTimeout);
+    // Adds the next bytes that arrive to those pending.
+    void ReceiveMore(ULONGLONG deadline, bool unlimited);
     // Waits until a receive can go on; false when the timeout ran out.
     bool WaitReadable(ULONGLONG deadline, bool unlimited) const;
     bool WaitWritable(ULONGLONG deadline, bool unlimited) const;

@@ -3,7 +3,8 @@
 // that follow the settings and the load, output states, the overvoltage trip and its clearing,
 // Disable, an instrument error found by the status check, measurements while the termination
 // character of the session the driver hands out is switched off and on again, the members and
-// direct reads that follow, and the same driver in simulation.
+// direct reads that follow, the members after a direct read that only the timeout ends, and the
+// same driver in simulation.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
@@ -484,6 +485,18 @@ protected:
         EXPECT_EQ("", TakeErrorDescription());
     }
 
+    // The current limit, then the voltage level, each read from the instrument: a reply left behind
+    // by an earlier call would give each the other's value.
+    void ExpectLimitThenLevel(double amps, double volts) {
+        double value = 0;
+        EXPECT_EQ(S_OK, output->get_CurrentLimit(&value));
+        EXPECT_EQ(amps, value);
+        value = 0;
+        EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
+        EXPECT_EQ(volts, value);
+        EXPECT_EQ("", TakeErrorDescription());
+    }
+
     atl::CComPtr<IIviDCPwrOutput> output;
     atl::CComPtr<IQuorvelStroviSystem> system;
     atl::CComPtr<IMessage> io;
@@ -770,13 +783,7 @@ TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     EXPECT_EQ(path.failure, path.call({utility, output, system}));
     TakeErrorDescription();
 
-    double value = 0;
-    EXPECT_EQ(S_OK, output->get_CurrentLimit(&value));
-    EXPECT_EQ(0.7, value);
-    value = 0;
-    EXPECT_EQ(S_OK, output->get_VoltageLevel(&value));
-    EXPECT_EQ(3.0, value);
-    EXPECT_EQ("", TakeErrorDescription());
+    ExpectLimitThenLevel(0.7, 3.0);
     EXPECT_EQ((std::vector<std::string>{"CURR? (@1)\n", "VOLT? (@1)\n"}), Received(2));
 }
 
@@ -787,6 +794,42 @@ INSTANTIATE_TEST_SUITE_P(QueryPaths, FailedSettlingTest,
                              const char* lost = std::get<0>(info.param) == LostRest::NeverSent ? "NeverSent" : "Cleared";
                              return std::string(lost) + "_" + std::get<1>(info.param).name;
                          });
+
+struct TimedOutReadCase {
+    const char* name;
+    bool characterOnAgain;
+    friend void PrintTo(const TimedOutReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// With the character off, a direct read of the identity can end only at the I/O timeout, as nothing
+// marks where the reply ends. The bytes it received belong to that failed read, as VISA has it:
+// none of them may answer the members after it, whether the character is still off or on again.
+class TimedOutDirectReadTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<TimedOutReadCase> {
+protected:
+    // Every get asks the instrument, and no status check follows a member.
+    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
+};
+
+TEST_P(TimedOutDirectReadTest, LeavesNoByteForTheNextMembers) {
+    ASSERT_EQ(S_OK, system->put_IOTimeout(400));
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
+    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    ASSERT_EQ(S_OK, system->WriteString(atl::CComBSTR(L"*IDN?\n")));
+    atl::CComBSTR identity;
+    EXPECT_EQ(IoTimeout, system->ReadString(&identity));
+    EXPECT_EQ(L"", std::wstring(identity.View()));
+    TakeErrorDescription();
+    if (GetParam().characterOnAgain) {
+        ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    }
+    ExpectLimitThenLevel(0.7, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, TimedOutDirectReadTest,
+                         ::testing::Values(TimedOutReadCase{"CharacterStillOff", false},
+                                           TimedOutReadCase{"CharacterOnAgain", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {
     ASSERT_EQ(S_OK, driver->Initialize(atl::CComBSTR(L"TCPIP0::127.0.0.1::1::SOCKET"), VARIANT_FALSE, VARIANT_FALSE,

@@ -108,7 +108,10 @@ HRESULT CFakeLowLevelIo::TakeReply(long count, std::string& bytes, long& claimed
     }
     // Without END only the count ends a read the line feed did not: one that asks for more waits.
     const bool endsAtCount = !endMarked && !stoppedAtTermChar;
-    if (endsAtCount && length < static_cast<std::size_t>(count)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    if (endsAtCount && length < static_cast<std::size_t>(count)) {
+        m_replies.pop_front();
+        return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    }
     bytes = reply.bytes.substr(0, length);
     reply.bytes.erase(0, length);
     claimed = reply.claimedCount;

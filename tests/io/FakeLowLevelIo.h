@@ -7,7 +7,8 @@
 //
 // Without END (endMarked false) the device is a socket: nothing but an enabled termination
 // character ends a read before its count, so a read asking for more than the front reply holds
-// times out and leaves the reply where it was.
+// times out. As with VISA, the bytes it received go with the failed read: the front reply is gone
+// and none of it answers a later read.
 #include <deque>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // Message I/O of a socket session against the loopback peer: reads that end at the termination
-// character or after count bytes and nothing else, timeouts, exact writes, and device clear.
+// character or after count bytes and nothing else, timeouts, reads that get only their own bytes,
+// exact writes, and device clear.
 #include "VisaComTestSupport.h"
 #include <oleauto.h>
 #include <thread>
@@ -121,7 +122,9 @@ TEST_F(MessageIoTest, SlowRepliesWithinAndBeyondTheTimeout) {
     }
 }
 
-TEST_F(MessageIoTest, TimeoutFailsWithErrorInformationAndKeepsTheBytesRead) {
+// The bytes a read received before its timeout are its own, as VISA has it: they are gone with the
+// failed read, and the peer's next bytes begin the next one.
+TEST_F(MessageIoTest, TimeoutFailsWithErrorInformationAndTakesTheBytesRead) {
     atl::CComPtr<IMessage> session = OpenWithTermChar();
     ASSERT_TRUE(session);
     ASSERT_EQ(S_OK, session->put_Timeout(200));
@@ -141,8 +144,115 @@ TEST_F(MessageIoTest, TimeoutFailsWithErrorInformationAndKeepsTheBytesRead) {
     peer.Send(" reply\n");
     std::string text;
     EXPECT_EQ(VSIM_S_TERM_CHAR, Read(session, 100, text));
-    EXPECT_EQ("partial reply\n", text);
+    EXPECT_EQ(" reply\n", text);
 }
+
+// One step of a read script: the peer sends bytes whole or a byte per send (and the step ends once
+// they left it), the termination character is switched, or the session reads count bytes and must
+// get the status and the text.
+struct ReadStep {
+    enum Action { Send, Trickle, CharacterOn, CharacterOff, Read } action;
+    std::string bytes;
+    long count;
+    HRESULT status;
+};
+
+ReadStep Sends(std::string bytes) { return {ReadStep::Send, std::move(bytes), 0, S_OK}; }
+ReadStep Trickles(std::string bytes) { return {ReadStep::Trickle, std::move(bytes), 0, S_OK}; }
+ReadStep CharacterOn() { return {ReadStep::CharacterOn, {}, 0, S_OK}; }
+ReadStep CharacterOff() { return {ReadStep::CharacterOff, {}, 0, S_OK}; }
+ReadStep Reads(long count, HRESULT status, std::string text) {
+    return {ReadStep::Read, std::move(text), count, status};
+}
+
+struct ReadScript {
+    const char* name;
+    std::vector<ReadStep> steps;
+    friend void PrintTo(const ReadScript& c, std::ostream* os) { *os << c.name; }
+};
+
+// Every read gets only its own bytes: those a timed-out read received went with it, bytes received
+// behind the end of a read that succeeded (past its count or its termination character) go to the
+// next read, the character switched between reads or not. The session starts with the character
+// off and a short timeout, so that a read that nothing ends fails quickly.
+class ReadScriptTest : public MessageIoTest, public ::testing::WithParamInterface<ReadScript> {};
+
+TEST_P(ReadScriptTest, EachReadGetsOnlyItsOwnBytes) {
+    atl::CComPtr<IMessage> session = Open(peer.Resource());
+    ASSERT_TRUE(session);
+    ASSERT_EQ(S_OK, session->put_Timeout(300));
+    int read = 0;
+    for (const ReadStep& step : GetParam().steps) {
+        switch (step.action) {
+            case ReadStep::Send:
+                peer.Send(step.bytes);
+                peer.WaitIdle();
+                break;
+            case ReadStep::Trickle:
+                for (const char byte : step.bytes) peer.Send(std::string(1, byte), 5);
+                peer.WaitIdle();
+                break;
+            case ReadStep::CharacterOn:
+            case ReadStep::CharacterOff:
+                ASSERT_EQ(S_OK, session->put_TerminationCharacterEnabled(
+                                    step.action == ReadStep::CharacterOn ? VARIANT_TRUE : VARIANT_FALSE));
+                break;
+            case ReadStep::Read: {
+                std::string text;
+                EXPECT_EQ(step.status, Read(session, step.count, text)) << "read " << read;
+                EXPECT_EQ(step.bytes, text) << "read " << read;
+                ++read;
+                break;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimedOut, ReadScriptTest,
+    ::testing::Values(
+        ReadScript{"PartOfAReply", {Sends("Quorvel,VT"), Reads(100, VSIM_E_TMO, ""), Sends("0.7\n"),
+                                    Reads(4, VSIM_S_MAX_COUNT, "0.7\n")}},
+        ReadScript{"PartOfAReplyByteByByte", {Trickles("Quorvel,VT"), Reads(100, VSIM_E_TMO, ""), Trickles("0.7\n"),
+                                              Reads(4, VSIM_S_MAX_COUNT, "0.7\n")}},
+        // With the character off a line feed is data like any other byte.
+        ReadScript{"WholeReply", {Sends("0.7\n"), Reads(100, VSIM_E_TMO, ""), Sends("3\n"),
+                                  Reads(2, VSIM_S_MAX_COUNT, "3\n")}},
+        ReadScript{"TerminatorApart", {Sends("0.7"), Sends("\n"), Reads(100, VSIM_E_TMO, ""), Sends("3"), Sends("\n"),
+                                       Reads(2, VSIM_S_MAX_COUNT, "3\n")}},
+        ReadScript{"PartOfAReplyCharacterOn", {CharacterOn(), Sends("0.7"), Reads(100, VSIM_E_TMO, ""), Sends("3\n"),
+                                               Reads(100, VSIM_S_TERM_CHAR, "3\n")}},
+        ReadScript{"CharacterOnAfterTheTimeout", {Sends("0.7\n"), Reads(100, VSIM_E_TMO, ""), CharacterOn(),
+                                                  Sends("3\n"), Reads(100, VSIM_S_TERM_CHAR, "3\n")}},
+        ReadScript{"KeptPastTheCount", {Sends("abcdef"), Reads(2, VSIM_S_MAX_COUNT, "ab"), Reads(100, VSIM_E_TMO, ""),
+                                        Sends("3\n"), Reads(2, VSIM_S_MAX_COUNT, "3\n")}},
+        ReadScript{"KeptPastTheCharacter", {CharacterOn(), Sends("one\ntw"), Reads(100, VSIM_S_TERM_CHAR, "one\n"),
+                                            Reads(100, VSIM_E_TMO, ""), Sends("3\n"),
+                                            Reads(100, VSIM_S_TERM_CHAR, "3\n")}},
+        ReadScript{"KeptPastTheCharacterThenSwitchedOff",
+                   {CharacterOn(), Sends("one\ntwo\n"), Reads(100, VSIM_S_TERM_CHAR, "one\n"), CharacterOff(),
+                    Reads(100, VSIM_E_TMO, ""), Sends("3\n"), Reads(2, VSIM_S_MAX_COUNT, "3\n")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Kept, ReadScriptTest,
+    ::testing::Values(
+        ReadScript{"PastTheCharacter", {CharacterOn(), Sends("one\ntwo\n"), Reads(100, VSIM_S_TERM_CHAR, "one\n"),
+                                        Reads(100, VSIM_S_TERM_CHAR, "two\n")}},
+        ReadScript{"PastTheCharacterByteByByte", {CharacterOn(), Trickles("one\ntwo\n"),
+                                                  Reads(100, VSIM_S_TERM_CHAR, "one\n"),
+                                                  Reads(100, VSIM_S_TERM_CHAR, "two\n")}},
+        // The kept bytes hold no end yet: the next read waits for the terminator and gets them with it.
+        ReadScript{"PastTheCharacterTerminatorApart", {CharacterOn(), Sends("one"), Sends("\ntwo"),
+                                                       Reads(100, VSIM_S_TERM_CHAR, "one\n"), Sends("\n"),
+                                                       Reads(100, VSIM_S_TERM_CHAR, "two\n")}},
+        ReadScript{"PastTheCharacterThenSwitchedOff", {CharacterOn(), Sends("one\ntwo\n"),
+                                                       Reads(100, VSIM_S_TERM_CHAR, "one\n"), CharacterOff(),
+                                                       Reads(4, VSIM_S_MAX_COUNT, "two\n")}},
+        ReadScript{"PastTheCountThenSwitchedOn", {Sends("ab\ncd\n"), Reads(2, VSIM_S_MAX_COUNT, "ab"), CharacterOn(),
+                                                  Reads(100, VSIM_S_TERM_CHAR, "\n"),
+                                                  Reads(100, VSIM_S_TERM_CHAR, "cd\n")}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageIoTest, ReadStringGivesTheTextWithTheReadStatus) {
     atl::CComPtr<IMessage> session = OpenWithTermChar();
