@@ -795,6 +795,32 @@ INSTANTIATE_TEST_SUITE_P(QueryPaths, FailedSettlingTest,
                              return std::string(lost) + "_" + std::get<1>(info.param).name;
                          });
 
+// With the status check on, the check after an on/off read waits for the line feed the instrument
+// never sends: it sends no "*ESR?", whose reply the device clear after a failed check could miss,
+// and reports the instrument error. Once the line feed is sent again, the calls after it are in step.
+class FailedStatusCheckSettlingTest : public SwitchedOnMeasureTest {
+protected:
+    const wchar_t* Options() const override { return L"QueryInstrStatus=true, Cache=false"; }
+};
+
+TEST_F(FailedStatusCheckSettlingTest, TheCheckSendsNothingAndTheNextCallsGetTheirOwnValues) {
+    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
+    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
+    ASSERT_EQ(S_OK, system->put_IOTimeout(300));
+    instrument.SetRawReply("OUTP? (@1)", "1");
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    instrument.ClearLog();
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    EXPECT_EQ(InstrumentError, output->get_Enabled(&enabled));
+    EXPECT_EQ(VARIANT_TRUE, enabled);
+    TakeErrorDescription();
+    instrument.ClearReplyRules();
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    ExpectLimitThenLevel(0.7, 3.0);
+    EXPECT_EQ((std::vector<std::string>{"OUTP? (@1)\n", "CURR? (@1)\n", "*ESR?\n", "VOLT? (@1)\n", "*ESR?\n"}),
+              Received(5));
+}
+
 struct TimedOutReadCase {
     const char* name;
     bool characterOnAgain;
