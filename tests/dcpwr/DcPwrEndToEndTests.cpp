@@ -485,6 +485,13 @@ protected:
         EXPECT_EQ("", TakeErrorDescription());
     }
 
+    // Output 1 at 3 V and 0.7 A, and an I/O timeout short enough for the waits a case expects.
+    void SetLevelAndLimit(long timeout) {
+        ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
+        ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
+        ASSERT_EQ(S_OK, system->put_IOTimeout(timeout));
+    }
+
     // The current limit, then the voltage level, each read from the instrument: a reply left behind
     // by an earlier call would give each the other's value.
     void ExpectLimitThenLevel(double amps, double volts) {
@@ -769,9 +776,7 @@ TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     const auto& [lost, path] = GetParam();
     atl::CComPtr<IIviDriverUtility> utility;
     ASSERT_EQ(S_OK, driver->get_Utility(&utility));
-    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
-    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
-    ASSERT_EQ(S_OK, system->put_IOTimeout(300));
+    ASSERT_NO_FATAL_FAILURE(SetLevelAndLimit(300));
     if (lost == LostRest::NeverSent) instrument.SetRawReply("OUTP? (@1)", "1");
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
     VARIANT_BOOL enabled = VARIANT_FALSE;
@@ -804,9 +809,7 @@ protected:
 };
 
 TEST_F(FailedStatusCheckSettlingTest, TheCheckSendsNothingAndTheNextCallsGetTheirOwnValues) {
-    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
-    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
-    ASSERT_EQ(S_OK, system->put_IOTimeout(300));
+    ASSERT_NO_FATAL_FAILURE(SetLevelAndLimit(300));
     instrument.SetRawReply("OUTP? (@1)", "1");
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
     instrument.ClearLog();
@@ -837,9 +840,7 @@ protected:
 };
 
 TEST_P(TimedOutDirectReadTest, LeavesNoByteForTheNextMembers) {
-    ASSERT_EQ(S_OK, system->put_IOTimeout(400));
-    ASSERT_EQ(S_OK, output->put_VoltageLevel(3));
-    ASSERT_EQ(S_OK, output->put_CurrentLimit(0.7));
+    ASSERT_NO_FATAL_FAILURE(SetLevelAndLimit(400));
     ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
     ASSERT_EQ(S_OK, system->WriteString(atl::CComBSTR(L"*IDN?\n")));
     atl::CComBSTR identity;
