@@ -10,9 +10,13 @@
 // its end drops it (a walk whose next query would follow such a rest ends there). A command written
 // and then answered, as the instrument status check does after a member's read, must read its own
 // reply whole, whatever the reads before it left: the command drops the rest of the earlier reply
-// before it goes out, also where nothing marks its end, without waiting. On the END device every walk runs with each reply
-// delivered whole, a byte per device read and with its line feed apart, and must give the same
-// results.
+// before it goes out, also where nothing marks its end, without waiting. A query after the
+// instrument lost the rest of its reply (a device clear made past the driver) goes out only once
+// the read side is settled: the settling may fail, by waiting, only where part of a reply begun was
+// still at the instrument, and then nothing is sent and nothing answers; either way the next
+// command reads its own reply whole. On the END device every walk runs with each reply delivered
+// whole, a byte per device read and with its line feed apart, and must give the same results, but
+// for such a query's settling: how much of the reply had left the instrument depends on delivery.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdint>
@@ -62,6 +66,9 @@ public:
         }
     }
     std::size_t Pending() const { return m_stream.size(); }
+    // A device clear made past the driver: the instrument drops the rest of its reply and whatever
+    // else it still had to send.
+    void Clear() { m_stream.clear(); }
     int Waits() const { return m_waits; }
     const std::string& Written() const { return m_written; }
 
@@ -167,7 +174,7 @@ private:
     std::string m_written;
 };
 
-enum class Op { Counted, Char, Number, Flush, Raw, RawFlush, TermOn, TermOff, NextQuery, Exchange };
+enum class Op { Counted, Char, Number, Flush, Raw, RawFlush, TermOn, TermOff, NextQuery, Exchange, QueryAfterClear };
 
 struct Step {
     Op op;
@@ -195,6 +202,7 @@ std::string Describe(const Step& step) {
     case Op::TermOff: text << "termination character off"; break;
     case Op::NextQuery: text << "FlushRead, next reply sent"; break;
     case Op::Exchange: text << "\"*ESR?\" written, its reply read"; break;
+    case Op::QueryAfterClear: text << "instrument cleared, \"*ESR?\" queried once settled"; break;
     }
     return text.str();
 }
@@ -251,6 +259,13 @@ public:
 private:
     bool Unmarked() const { return m_kind == DeviceKind::Socket && !m_device.terminationCharacterEnabled; }
 
+    // Part of a reply the buffer has begun is still at the instrument: the buffer has not seen the
+    // reply's end, so settling waits for the rest, by a read on to the end where something marks it
+    // and a byte a read up to the termination character where nothing does.
+    bool RestAtInstrument() const {
+        return m_device.Pending() > 0 && m_device.Pending() < m_model.reply.size();
+    }
+
     // Only a read that asks for more than is left of the reply may wait: where nothing marks the
     // end, more than the bytes left; where something does, anything once the reply was taken.
     bool MayWait(const Step& step) const {
@@ -263,6 +278,8 @@ private:
         case Op::Number: return m_model.Done();
         // Only the reply's own end ends the read of the whole reply.
         case Op::Exchange: return Unmarked();
+        // The settling waits for a rest the clear dropped; the query's reply is read as the exchange's.
+        case Op::QueryAfterClear: return RestAtInstrument() || Unmarked();
         case Op::Raw:
         case Op::RawFlush:
             // The raw read switches the termination character off: on a socket nothing marks the end.
@@ -314,21 +331,39 @@ private:
         case Op::TermOn: m_device.terminationCharacterEnabled = true; break;
         case Op::TermOff: m_device.terminationCharacterEnabled = false; break;
         case Op::Exchange: Exchange(outcome); break;
+        case Op::QueryAfterClear: QueryAfterClear(outcome); break;
         }
         return outcome;
     }
 
-    // The command goes out; where nothing of the current reply is left at the instrument, the next
-    // reply answers it and is read whole, in reads of the buffer's capacity, as the status check
-    // reads.
     void Exchange(Outcome& outcome) {
         const std::size_t writtenBefore = m_device.Written().size();
-        outcome.hr = m_buffer.Write("*ESR?", nullptr, true);
+        m_commandResult = m_buffer.Write("*ESR?", nullptr, true);
+        outcome.hr = m_commandResult;
+        AnswerAndRead(writtenBefore, outcome);
+    }
+
+    // As the session queries: the command goes out only once the read side is settled, so that a
+    // failed settling leaves no reply to the query behind.
+    void QueryAfterClear(Outcome& outcome) {
+        m_settlingMayFail = RestAtInstrument();
+        m_device.Clear();
+        const std::size_t writtenBefore = m_device.Written().size();
+        m_settled = m_buffer.FlushReadBeforeCommand();
+        m_commandResult = SUCCEEDED(m_settled) ? m_buffer.Write("*ESR?", nullptr, true) : m_settled;
+        outcome.hr = m_commandResult;
+        AnswerAndRead(writtenBefore, outcome);
+    }
+
+    // The instrument answers a command that reached it, behind whatever it still had to send; the
+    // caller reads the reply of a command that succeeded whole, in reads of the buffer's capacity,
+    // as the status check reads.
+    void AnswerAndRead(std::size_t writtenBefore, Outcome& outcome) {
         m_commandSent = m_device.Written().substr(writtenBefore);
         m_restBehindCommand = m_device.Pending();
-        m_exchangeAnswered = SUCCEEDED(outcome.hr) && m_restBehindCommand == 0;
-        if (!m_exchangeAnswered) return;
+        if (m_commandSent.empty()) return;
         m_device.Send(Replies[(m_replyIndex + 1) % Replies.size()]);
+        if (FAILED(outcome.hr)) return;
         long capacity = 0;
         m_buffer.GetReadBufferSize(&capacity);
         std::string chunk(static_cast<std::size_t>(capacity), '\0');
@@ -401,8 +436,27 @@ private:
             m_device.Send(m_model.reply);
             break;
         case Op::Exchange: AdvanceExchange(outcome, failures); break;
+        case Op::QueryAfterClear: AdvanceQueryAfterClear(outcome, failures); break;
         default: break;
         }
+    }
+
+    void AdvanceQueryAfterClear(const Outcome& outcome, std::vector<std::string>& failures) {
+        if (SUCCEEDED(m_settled)) {
+            AdvanceExchange(outcome, failures);
+            return;
+        }
+        if (!m_settlingMayFail) failures.push_back("settling failed with no rest of a reply to wait for");
+        if (m_settled != TimedOut || outcome.waits == 0) failures.push_back("settling failed without waiting");
+        if (!m_commandSent.empty()) {
+            failures.push_back("the query went out after its settling failed");
+            m_stopped = true;
+            return;
+        }
+        // Nothing answers the query. Its reply's turn passes all the same, so that what follows does
+        // not depend on whether the settling failed.
+        m_model.reply = Replies[++m_replyIndex % Replies.size()];
+        m_model.taken = m_model.reply.size();
     }
 
     void AdvanceExchange(const Outcome& outcome, std::vector<std::string>& failures) {
@@ -415,7 +469,7 @@ private:
             m_stopped = true;
             return;
         }
-        if (!m_exchangeAnswered) {
+        if (FAILED(m_commandResult)) {
             failures.push_back("the command failed");
             m_stopped = true;
             return;
@@ -452,7 +506,9 @@ private:
     std::size_t m_pendingBeforeFlush = 0;
     std::string m_commandSent;
     std::size_t m_restBehindCommand = 0;
-    bool m_exchangeAnswered = false;
+    HRESULT m_commandResult = S_OK;
+    bool m_settlingMayFail = false;
+    HRESULT m_settled = S_OK;
     bool m_stopped = false;
     std::vector<Outcome> m_outcomes;
 };
@@ -461,18 +517,33 @@ private:
 // the reply's line feed is left: what it then reports is no number, which tells nothing here. A
 // character or number read is a member's read: the status check follows it every other time. A
 // command is not written while nothing of the current reply was taken: the instrument's reply to
-// one that nobody read is a late reply, which nothing can tell from the next.
+// one that nobody read is a late reply, which nothing can tell from the next; a clear drops it, so a
+// query after a clear may be.
 Step NextStep(std::mt19937& random, const ReplyModel& model, Op previous) {
     if ((previous == Op::Char || previous == Op::Number) && model.taken > 0 && random() % 2 == 0) {
         return {Op::Exchange, 0};
     }
     for (;;) {
-        const Op op = static_cast<Op>(random() % 10);
+        const Op op = static_cast<Op>(random() % 11);
         const long count = 1 + static_cast<long>(random() % (model.reply.size() + 2));
         if (op == Op::Number && model.Left() == 1) continue;
         if (op == Op::Exchange && model.taken == 0) continue;
         return {op, count};
     }
+}
+
+// Whether a query's settling after a clear has a rest to wait for depends on how much of the reply
+// had left the instrument, and so on delivery: such a query that failed in either walk (on the END
+// device only its settling can) is not compared.
+bool SameOutcomes(const std::vector<Step>& steps, const std::vector<Outcome>& whole,
+                  const std::vector<Outcome>& replay) {
+    if (whole.size() != replay.size()) return false;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const bool failedAfterClear =
+            steps[i].op == Op::QueryAfterClear && (FAILED(whole[i].hr) || FAILED(replay[i].hr));
+        if (!failedAfterClear && !(whole[i] == replay[i])) return false;
+    }
+    return true;
 }
 
 std::string History(const std::vector<Step>& steps, const std::vector<Outcome>& outcomes) {
@@ -506,7 +577,7 @@ TEST(ReadSequenceTest, NoReadWaitsForBytesNobodySendsNorTakesOneReplyForTheNext)
                 ASSERT_TRUE(failures.empty()) << Name(kind) << ", " << Name(delivery) << ", seed " << seed << ": "
                                               << failures.front() << "\n"
                                               << History(steps, replay.Outcomes());
-                ASSERT_TRUE(walk.Outcomes() == replay.Outcomes())
+                ASSERT_TRUE(SameOutcomes(steps, walk.Outcomes(), replay.Outcomes()))
                     << Name(kind) << ", " << Name(delivery) << ", seed " << seed << ", delivered whole:\n"
                     << History(steps, walk.Outcomes()) << Name(delivery) << ":\n"
                     << History(steps, replay.Outcomes());
