@@ -3,7 +3,8 @@
 // The termination character is switched on and off between any two operations. A small model of
 // the reply tells, before each operation, how far the caller has taken the reply and so whether
 // the operation may wait at the device: only one that asks for bytes beyond the reply may, since
-// nobody sends them. Every operation's bytes must be the reply's next bytes, and a flush must drop
+// nobody sends them, and as a VISA read it takes what was left of the reply with it, so that what
+// follows must not wait for that rest either. Every operation's bytes must be the reply's next bytes, and a flush must drop
 // the whole rest of the reply, so that no byte of it answers the next query, except where the flush
 // met a socket with the termination character off: there nothing tells the rest of a reply from
 // the next one, so the rest stays at the instrument until a read takes it or a flush that can see
@@ -52,7 +53,8 @@ const char* Name(Delivery delivery) {
 // last byte of a reply), at the end of a delivered piece, at an enabled termination character or
 // at its count. A socket read gathers pieces until its count or an enabled termination character:
 // a read that asks for more than is there waits, and counts as a wait here, failing with the
-// timeout and taking nothing.
+// timeout. As a VISA read's, the bytes it received are its own: they go with the failed read and
+// reach neither the caller nor a later read.
 class CStreamDevice : public ILowLevelIo {
 public:
     CStreamDevice(DeviceKind kind, Delivery delivery) : m_kind(kind), m_delivery(delivery) {}
@@ -151,7 +153,10 @@ private:
                 atTermChar = terminationCharacterEnabled && m_stream[length].value == '\n';
                 ++length;
             }
-            if (!atTermChar && length < static_cast<std::size_t>(count)) return Wait();
+            if (!atTermChar && length < static_cast<std::size_t>(count)) {
+                m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(length));
+                return Wait();
+            }
             for (std::size_t i = 0; i < length; ++i) bytes += m_stream[i].value;
             m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(length));
             return atTermChar ? S_OK : S_IO_CONTINUE;
@@ -384,10 +389,17 @@ private:
             }
             m_model.taken += outcome.bytes.size();
         };
+        // A read that waited took what was left of the reply at the instrument.
+        const auto restTakenByWait = [&] {
+            if (FAILED(outcome.hr) && outcome.waits > 0 && !m_stopped) {
+                m_model.taken = m_model.reply.size() - m_device.Pending();
+            }
+        };
         switch (step.op) {
         case Op::Counted:
         case Op::Char:
             takeBytes();
+            restTakenByWait();
             // The device fails only by waiting.
             if (FAILED(outcome.hr) && outcome.waits == 0) failures.push_back("read failed without waiting");
             // The message's end reported (by a character read also with nothing stored): the line
@@ -412,9 +424,13 @@ private:
             m_model.taken = outcome.hr == S_OK ? m_model.reply.size() : m_model.reply.size() - 1;
             break;
         }
-        case Op::Raw: takeBytes(); break;
+        case Op::Raw:
+            takeBytes();
+            restTakenByWait();
+            break;
         case Op::RawFlush:
             takeBytes();
+            restTakenByWait();
             if (SUCCEEDED(outcome.hr) && !m_stopped) Flushed(failures);
             break;
         case Op::Flush:
@@ -479,6 +495,8 @@ private:
         if (FAILED(outcome.hr)) {
             if (outcome.waits == 0) failures.push_back("the command's reply failed without waiting");
             if (!outcome.bytes.empty()) failures.push_back("a failed read of the command's reply took bytes");
+            // The read that waited took the reply with it.
+            m_model.taken = m_model.reply.size() - m_device.Pending();
             return;
         }
         if (outcome.hr != S_OK || outcome.bytes + "\n" != m_model.reply) {
