@@ -10,7 +10,6 @@
 #include "ComSafeArray.h"
 #include "core/AnsiText.h"
 #include "formattedio/CheckSafeArray.h"
-#include "io/OwnFailureFirst.h"
 
 namespace {
 
@@ -23,6 +22,12 @@ constexpr std::size_t ReadAheadRoom = 1;
 // Sizes are counted in size_t so that a capacity near LONG_MAX plus the terminator cannot overflow.
 std::unique_ptr<char[]> AllocateZeroed(long capacity, std::size_t extra = 0) {
     return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(capacity) + extra]());
+}
+
+// The result of a command that went out after settling the read side before it failed: the
+// command's own failure, else the settling's, else the command's result.
+HRESULT OwnFailureFirst(HRESULT own, HRESULT settled) {
+    return FAILED(own) || SUCCEEDED(settled) ? own : settled;
 }
 
 template <class... Args>
