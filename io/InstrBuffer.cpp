@@ -233,10 +233,7 @@ HRESULT CInstrBuffer::ReadDeviceInto(char* destination, long count, long& delive
         const long wanted = count - delivered;
         long fromDevice = 0;
         hr = m_lowLevelIo->LowLevelReadNoPoll(destination + delivered, wanted, &fromDevice, KeepTimeout);
-        if (FAILED(hr)) {
-            EndMessageTakenByFailedRead(marked);
-            break;
-        }
+        if (FAILED(hr)) break;
         if (fromDevice < 0 || fromDevice > wanted) {
             overcount = true;
             break;
@@ -519,16 +516,6 @@ int CInstrBuffer::AskTerminationCharacter() {
     return character;
 }
 
-// Where nothing marks a message's end, a device read fails only by its timeout or a broken
-// connection, and whatever of the message came by then went to that read, as a VISA read's bytes
-// do: nothing of it is left at the instrument for a later read or the next command to wait for.
-// Where the end is marked, the rest may still come, and the next command drops it.
-void CInstrBuffer::EndMessageTakenByFailedRead(EndMark& marked) {
-    if (m_messageEnded || DeviceMarksMessageEnd(marked)) return;
-    m_messageEnded = true;
-    m_unmarkedReplyEndTaken = false;
-}
-
 // Once something marks a message's end, a reply's end taken while nothing did ends the message: the
 // device has nothing more of that reply, and waiting there would wait for the next one. The bytes
 // held were received as data and stay so.
@@ -569,10 +556,7 @@ HRESULT CInstrBuffer::FillReadBuffer(long wanted, EndMark& marked) {
     const long asked = wanted < m_readCapacity && !DeviceMarksMessageEnd(marked) ? wanted : m_readCapacity;
     long received = 0;
     HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(m_readStorage.get(), asked, &received, KeepTimeout);
-    if (FAILED(hr)) {
-        EndMessageTakenByFailedRead(marked);
-        return hr;
-    }
+    if (FAILED(hr)) return hr;
     if (received < 0 || received > asked) return ReportReadCopyFailure();
     NoteUnmarkedReplyEnd(m_readStorage.get(), received, hr, marked);
     HoldDeviceRead(0, received, hr);
@@ -613,10 +597,7 @@ HRESULT CInstrBuffer::ReadBehindHeldBytes(long mostWanted, bool& overcount, EndM
     m_readPosition = kept;
     long received = 0;
     const HRESULT hr = m_lowLevelIo->LowLevelReadNoPoll(storage + kept + m_readCount, room, &received, KeepTimeout);
-    if (FAILED(hr)) {
-        EndMessageTakenByFailedRead(marked);
-        return hr;
-    }
+    if (FAILED(hr)) return hr;
     if (received < 0 || received > room) {
         overcount = true;
         return E_FAIL;

@@ -108,8 +108,6 @@ private:
         if (m_unmarkedReplyEndTaken) EndUnmarkedReplyOnceMarked(marked);
     }
     void EndUnmarkedReplyOnceMarked(EndMark& marked);
-    // After a device read failed: where nothing marks the end, the failed read took the message's rest.
-    void EndMessageTakenByFailedRead(EndMark& marked);
     [[gnu::noinline]] HRESULT PeekBufferedOnceSettled(const char** data, long* count, bool* endsMessage);
     HRESULT ShowHeld(const char** data, long* count, bool* endsMessage) const;
     // ReadOnBehindHeld of at most mostWanted bytes, without reporting a device that claims more

@@ -148,7 +148,10 @@ LoopbackServer::Intake LoopbackServer::ReceiveAvailable(const Socket& client, Me
 bool LoopbackServer::Deliver(const Socket& client, const Response& response) {
     if (response.delay.count() > 0 && !SleepUnlessInterrupted(response.delay)) return false;
     if (response.dropConnection) return false;
-    return response.bytes.empty() || SendAll(client, response.bytes);
+    if (response.restFrom >= response.bytes.size()) return response.bytes.empty() || SendAll(client, response.bytes);
+    const std::string_view bytes(response.bytes);
+    return SendAll(client, bytes.substr(0, response.restFrom)) && SleepUnlessInterrupted(response.restDelay) &&
+           SendAll(client, bytes.substr(response.restFrom));
 }
 
 bool LoopbackServer::SleepUnlessInterrupted(std::chrono::milliseconds duration) {
@@ -162,7 +165,7 @@ bool LoopbackServer::SleepUnlessInterrupted(std::chrono::milliseconds duration) 
     }
 }
 
-bool LoopbackServer::SendAll(const Socket& client, const std::string& bytes) {
+bool LoopbackServer::SendAll(const Socket& client, std::string_view bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const int count = ::send(client.Get(), bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include "IMessageHandler.h"
 #include "MessageSplitter.h"
@@ -48,7 +49,7 @@ private:
     // False when a stop or drop was asked for before the time was up.
     bool SleepUnlessInterrupted(std::chrono::milliseconds duration);
     // False when the peer has gone or a stop or drop was asked for before all was sent.
-    bool SendAll(const Socket& client, const std::string& bytes);
+    bool SendAll(const Socket& client, std::string_view bytes);
     // Clears the wake-up event, then tells whether a stop or a drop is waiting.
     bool Interrupted();
     void AcknowledgeDrop();

@@ -95,6 +95,14 @@ void SimulatedInstrument::DelayReply(std::string_view unit, std::chrono::millise
     RuleFor(unit).delay = delay;
 }
 
+void SimulatedInstrument::SplitReply(std::string_view unit, std::size_t firstBytes,
+                                     std::chrono::milliseconds restDelay) {
+    std::lock_guard lock(m_mutex);
+    ReplyRule& rule = RuleFor(unit);
+    rule.firstBytes = firstBytes;
+    rule.restDelay = restDelay;
+}
+
 void SimulatedInstrument::WithholdReply(std::string_view unit) {
     std::lock_guard lock(m_mutex);
     RuleFor(unit).withhold = true;
@@ -211,6 +219,10 @@ Response SimulatedInstrument::OnMessage(std::string_view message) {
                 return response;
             }
             withhold = withhold || rule->withhold;
+            if (rule->firstBytes) {
+                response.restFrom = *rule->firstBytes;
+                response.restDelay = rule->restDelay;
+            }
             if (rule->raw) raw = rule->raw;
             if (rule->text) replies.push_back(*rule->text);
             if (rule->raw || rule->text) continue;

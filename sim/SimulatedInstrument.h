@@ -61,6 +61,9 @@ public:
     void SetRawReply(std::string_view unit, std::string bytes);
     // The response of any message holding the unit leaves this much later.
     void DelayReply(std::string_view unit, std::chrono::milliseconds delay);
+    // The response of any message holding the unit leaves in two parts: its first firstBytes bytes
+    // at once, the rest restDelay later, with nothing else sent in between.
+    void SplitReply(std::string_view unit, std::size_t firstBytes, std::chrono::milliseconds restDelay);
     // The response of any message holding the unit is never sent; the next message then
     // interrupts it ("Query INTERRUPTED").
     void WithholdReply(std::string_view unit);

@@ -782,7 +782,9 @@ TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     VARIANT_BOOL enabled = VARIANT_FALSE;
     EXPECT_EQ(S_OK, output->get_Enabled(&enabled));
     EXPECT_EQ(VARIANT_TRUE, enabled);
-    if (lost == LostRest::ClearedPastTheDriver) ASSERT_EQ(S_OK, io->Clear());
+    if (lost == LostRest::ClearedPastTheDriver) {
+        ASSERT_EQ(S_OK, io->Clear());
+    }
     instrument.ClearLog();
 
     EXPECT_EQ(path.failure, path.call({utility, output, system}));
@@ -824,16 +826,16 @@ TEST_F(FailedStatusCheckSettlingTest, TheCheckSendsNothingAndTheNextCallsGetThei
               Received(5));
 }
 
-struct TimedOutReadCase {
+struct CharacterAfterReadCase {
     const char* name;
     bool characterOnAgain;
-    friend void PrintTo(const TimedOutReadCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const CharacterAfterReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // With the character off, a direct read of the identity can end only at the I/O timeout, as nothing
 // marks where the reply ends. The bytes it received belong to that failed read, as VISA has it:
 // none of them may answer the members after it, whether the character is still off or on again.
-class TimedOutDirectReadTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<TimedOutReadCase> {
+class TimedOutDirectReadTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<CharacterAfterReadCase> {
 protected:
     // Every get asks the instrument, and no status check follows a member.
     const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
@@ -853,9 +855,44 @@ TEST_P(TimedOutDirectReadTest, LeavesNoByteForTheNextMembers) {
     ExpectLimitThenLevel(0.7, 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, TimedOutDirectReadTest,
-                         ::testing::Values(TimedOutReadCase{"CharacterStillOff", false},
-                                           TimedOutReadCase{"CharacterOnAgain", true}),
+const CharacterAfterReadCase CharacterAfterReadCases[] = {{"CharacterStillOff", false}, {"CharacterOnAgain", true}};
+
+INSTANTIATE_TEST_SUITE_P(Reads, TimedOutDirectReadTest, ::testing::ValuesIn(CharacterAfterReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the character off, the level's reply is read as it comes: its first bytes come at once and
+// its rest only after the read gave up at the I/O timeout. The driver still expects that rest: the
+// next query waits for it and drops it before its command goes out, so that every call after the
+// failed one gets its own value, whether the character is still off or on again.
+class LateRestTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<CharacterAfterReadCase> {
+protected:
+    // Every get asks the instrument, and no status check adds exchanges of its own.
+    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
+};
+
+TEST_P(LateRestTest, TheNextQueryDropsItAndTheCallsAfterGetTheirOwnValues) {
+    using namespace std::chrono_literals;
+    // The rest comes 300 ms after the read gave up, 300 ms before the next query's wait would.
+    ASSERT_NO_FATAL_FAILURE(SetLevelAndLimit(600));
+    ExpectLimitThenLevel(0.7, 3.0);
+    instrument.SetRawReply("VOLT? (@1)", "+3.000000E+00\n");
+    instrument.SplitReply("VOLT? (@1)", 3, 900ms);
+    ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(false));
+    instrument.ClearLog();
+    double volts = 0;
+    EXPECT_EQ(IoTimeout, output->get_VoltageLevel(&volts));
+    TakeErrorDescription();
+    instrument.ClearReplyRules();
+    if (GetParam().characterOnAgain) {
+        ASSERT_NO_FATAL_FAILURE(SwitchTerminationCharacter(true));
+    }
+    ExpectLimitThenLevel(0.7, 3.0);
+    ExpectLimitThenLevel(0.7, 3.0);
+    EXPECT_EQ((std::vector<std::string>{"VOLT? (@1)\n", "CURR? (@1)\n", "VOLT? (@1)\n", "CURR? (@1)\n", "VOLT? (@1)\n"}),
+              Received(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LateRestTest, ::testing::ValuesIn(CharacterAfterReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DcPwrEndToEndTest, InSimulationNothingIsSentAndEachSessionStartsFromTheDefaults) {

@@ -67,6 +67,17 @@ TEST_F(ReplyRuleTest, DelayedReplyArrivesLater) {
     EXPECT_EQ(client->ReadLine(), "1");
 }
 
+// The first bytes come at once, the rest only after the delay, and the next message's reply behind it.
+TEST_F(ReplyRuleTest, SplitReplyLeavesInTwoParts) {
+    client->Send("VOLT 12.25,(@1)\n");
+    sim.SplitReply("volt? (@1)", 3, 1s);
+    client->Send("VOLT? (@1)\n*OPC?\n");
+    EXPECT_EQ(client->ReadFor(500ms), "12.");
+    EXPECT_EQ(client->ReadLine(), "25");
+    EXPECT_EQ(client->ReadLine(), "1");
+    EXPECT_EQ(sim.Errors(), Errors{});
+}
+
 TEST_F(ReplyRuleTest, DelayedReplyIsDroppedWithTheConnection) {
     sim.DelayReply("*OPC?", 1h);
     client->Send("*OPC?\n");
