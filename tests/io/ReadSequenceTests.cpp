@@ -3,25 +3,33 @@
 // The termination character is switched on and off between any two operations. A small model of
 // the reply tells, before each operation, how far the caller has taken the reply and so whether
 // the operation may wait at the device: only one that asks for bytes beyond the reply may, since
-// nobody sends them, and as a VISA read it takes what was left of the reply with it, so that what
-// follows must not wait for that rest either. Every operation's bytes must be the reply's next bytes, and a flush must drop
-// the whole rest of the reply, so that no byte of it answers the next query, except where the flush
-// met a socket with the termination character off: there nothing tells the rest of a reply from
-// the next one, so the rest stays at the instrument until a read takes it or a flush that can see
-// its end drops it (a walk whose next query would follow such a rest ends there). A command written
-// and then answered, as the instrument status check does after a member's read, must read its own
-// reply whole, whatever the reads before it left: the command drops the rest of the earlier reply
-// before it goes out, also where nothing marks its end, without waiting. A query after the
-// instrument lost the rest of its reply (a device clear made past the driver) goes out only once
-// the read side is settled: the settling may fail, by waiting, only where part of a reply begun was
-// still at the instrument, and then nothing is sent and nothing answers; either way the next
-// command reads its own reply whole. On the END device every walk runs with each reply delivered
-// whole, a byte per device read and with its line feed apart, and must give the same results, but
-// for such a query's settling: how much of the reply had left the instrument depends on delivery.
+// nobody sends them. As a VISA read, a read that waits in vain takes what had come of the reply
+// with it; where that was a begun reply's rest, the buffer cannot tell it from a rest still on its
+// way, and the next read, flush or command may wait once for it. Every operation's bytes must be
+// the reply's next bytes, and a flush must drop the whole rest of the reply, so that no byte of it
+// answers the next query, except where the flush met a socket with the termination character off:
+// there nothing tells the rest of a reply from the next one, so the rest stays at the instrument
+// until a read takes it or a flush that can see its end drops it (a walk whose next query would
+// follow such a rest ends there). A command written and then answered, as the instrument status
+// check does after a member's read, goes out only once the read side is settled and must read its
+// own reply whole, whatever the reads before it left: the command drops the rest of the earlier
+// reply before it goes out, also where nothing marks its end. Its settling may fail, by waiting,
+// only where a failed read took a begun reply's rest, or (a query after a device clear made past
+// the driver) where part of a reply begun was still at the instrument; then nothing is sent and
+// nothing answers, and the next command reads its own reply whole. On the socket, further walks
+// send the first reply's rest late, as a slow instrument does: it comes only after a device read
+// gave up waiting, with the read after that one. Where the reads had begun that reply, the rest is
+// the reply's as any other byte, and a command's settling must drop it without waiting; a rest
+// that nothing of its reply announced, or that came after a flush or a command's settling gave up
+// waiting, cannot be told from the next reply, and the walk ends there. On the END device every walk
+// runs with each reply delivered whole, a byte per device read and with its line feed apart, and
+// must give the same results, but for a query's settling after a clear: how much of the reply had
+// left the instrument depends on delivery.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,7 +45,7 @@ namespace {
 constexpr HRESULT TimedOut = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
 
 enum class DeviceKind { End, Socket };
-enum class Delivery { Whole, BytePerRead, LineFeedApart };
+enum class Delivery { Whole, BytePerRead, LineFeedApart, FirstRestLate };
 
 const char* Name(DeviceKind kind) { return kind == DeviceKind::End ? "END device" : "socket"; }
 const char* Name(Delivery delivery) {
@@ -45,6 +53,7 @@ const char* Name(Delivery delivery) {
     case Delivery::Whole: return "whole";
     case Delivery::BytePerRead: return "a byte per read";
     case Delivery::LineFeedApart: return "line feed apart";
+    case Delivery::FirstRestLate: return "the first reply's rest late";
     }
     return "";
 }
@@ -59,6 +68,15 @@ class CStreamDevice : public ILowLevelIo {
 public:
     CStreamDevice(DeviceKind kind, Delivery delivery) : m_kind(kind), m_delivery(delivery) {}
 
+    // The reply's first half is sent at once, the rest only after a device read gave up waiting: it
+    // comes with the device read after that one.
+    void SendWithLateRest(const std::string& reply) {
+        const std::size_t half = reply.size() / 2;
+        Send(reply.substr(0, half));
+        m_late = reply.substr(half);
+        m_lateBegun = false;
+    }
+
     void Send(const std::string& reply) {
         for (std::size_t i = 0; i < reply.size(); ++i) {
             const bool last = i + 1 == reply.size();
@@ -67,10 +85,23 @@ public:
             m_stream.push_back({reply[i], pieceEnd, last});
         }
     }
-    std::size_t Pending() const { return m_stream.size(); }
+    // What the instrument still has to send, a late rest included.
+    std::size_t Pending() const { return m_stream.size() + m_late.size(); }
+    // A late rest not yet due: a device read may wait for it.
+    bool RestOnItsWay() const { return !m_late.empty() && !m_lateDue; }
+    // Once per late rest, when it fell due: whether a read had received part of its reply by then.
+    std::optional<bool> TakeLateRestDueBegun() {
+        const std::optional<bool> begun = m_lateDueBegun;
+        m_lateDueBegun.reset();
+        return begun;
+    }
     // A device clear made past the driver: the instrument drops the rest of its reply and whatever
     // else it still had to send.
-    void Clear() { m_stream.clear(); }
+    void Clear() {
+        m_stream.clear();
+        m_late.clear();
+        m_lateDue = false;
+    }
     int Waits() const { return m_waits; }
     const std::string& Written() const { return m_written; }
 
@@ -141,11 +172,26 @@ private:
 
     HRESULT Wait() {
         ++m_waits;
+        if (!m_late.empty() && !m_lateDue) {
+            m_lateDue = true;
+            m_lateDueBegun = m_lateBegun;
+        }
         return TimedOut;
     }
 
     HRESULT Take(long count, std::string& bytes) {
         if (count < 1) return S_IO_CONTINUE;
+        if (m_lateDue) {
+            Send(m_late);
+            m_late.clear();
+            m_lateDue = false;
+        }
+        const HRESULT hr = TakeArrived(count, bytes);
+        if (SUCCEEDED(hr) && !bytes.empty() && !m_late.empty()) m_lateBegun = true;
+        return hr;
+    }
+
+    HRESULT TakeArrived(long count, std::string& bytes) {
         if (m_kind == DeviceKind::Socket) {
             std::size_t length = 0;
             bool atTermChar = false;
@@ -175,6 +221,10 @@ private:
     DeviceKind m_kind;
     Delivery m_delivery;
     std::deque<Byte> m_stream;
+    std::string m_late;
+    bool m_lateDue = false;
+    bool m_lateBegun = false;
+    std::optional<bool> m_lateDueBegun;
     int m_waits = 0;
     std::string m_written;
 };
@@ -242,7 +292,13 @@ class CWalk {
 public:
     CWalk(DeviceKind kind, Delivery delivery) : m_kind(kind), m_device(kind, delivery) {
         m_model.reply = Replies[0];
-        m_device.Send(m_model.reply);
+        if (delivery == Delivery::FirstRestLate) {
+            // As a member reads it with the character off: the reads begin the reply as it comes.
+            m_device.terminationCharacterEnabled = false;
+            m_device.SendWithLateRest(m_model.reply);
+        } else {
+            m_device.Send(m_model.reply);
+        }
     }
 
     // The model of the current reply, for choosing the next step.
@@ -258,10 +314,22 @@ public:
         outcome.waits = m_device.Waits() - waitsBefore;
         m_outcomes.push_back(outcome);
         if (outcome.waits > 0 && !mayWait) failures.push_back("waited at the device for bytes nobody sends");
+        // A late rest that nothing of its reply announced, or that came after a flush's or a
+        // command's wait had given up, cannot be told from the next reply: the walk ends there.
+        const std::optional<bool> lateRestBegun = m_device.TakeLateRestDueBegun();
+        if (lateRestBegun && (!*lateRestBegun || !OnlyReadsTheReply(step.op))) {
+            m_stopped = true;
+            return;
+        }
         Advance(step, outcome, failures);
     }
 
 private:
+    // A read with flush may have waited in its flush.
+    static bool OnlyReadsTheReply(Op op) {
+        return op == Op::Counted || op == Op::Char || op == Op::Number || op == Op::Raw;
+    }
+
     bool Unmarked() const { return m_kind == DeviceKind::Socket && !m_device.terminationCharacterEnabled; }
 
     // Part of a reply the buffer has begun is still at the instrument: the buffer has not seen the
@@ -274,6 +342,9 @@ private:
     // Only a read that asks for more than is left of the reply may wait: where nothing marks the
     // end, more than the bytes left; where something does, anything once the reply was taken.
     bool MayWait(const Step& step) const {
+        // Any device read may wait for a rest on its way, and where a failed read took a begun
+        // reply's rest, for that rest.
+        if ((m_device.RestOnItsWay() || m_restGone) && step.op != Op::TermOn && step.op != Op::TermOff) return true;
         switch (step.op) {
         case Op::Counted:
         case Op::Char: {
@@ -341,18 +412,19 @@ private:
         return outcome;
     }
 
-    void Exchange(Outcome& outcome) {
-        const std::size_t writtenBefore = m_device.Written().size();
-        m_commandResult = m_buffer.Write("*ESR?", nullptr, true);
-        outcome.hr = m_commandResult;
-        AnswerAndRead(writtenBefore, outcome);
+    // The settling may fail only where the buffer waits for a begun reply's rest that a failed read took.
+    void Exchange(Outcome& outcome) { Query(outcome, m_restGone); }
+
+    void QueryAfterClear(Outcome& outcome) {
+        const bool settlingMayFail = RestAtInstrument() || m_restGone;
+        m_device.Clear();
+        Query(outcome, settlingMayFail);
     }
 
     // As the session queries: the command goes out only once the read side is settled, so that a
     // failed settling leaves no reply to the query behind.
-    void QueryAfterClear(Outcome& outcome) {
-        m_settlingMayFail = RestAtInstrument();
-        m_device.Clear();
+    void Query(Outcome& outcome, bool settlingMayFail) {
+        m_settlingMayFail = settlingMayFail;
         const std::size_t writtenBefore = m_device.Written().size();
         m_settled = m_buffer.FlushReadBeforeCommand();
         m_commandResult = SUCCEEDED(m_settled) ? m_buffer.Write("*ESR?", nullptr, true) : m_settled;
@@ -389,10 +461,12 @@ private:
             }
             m_model.taken += outcome.bytes.size();
         };
-        // A read that waited took what was left of the reply at the instrument.
+        // A read that waited took what had come of the reply; a rest still on its way stays the reply's.
         const auto restTakenByWait = [&] {
             if (FAILED(outcome.hr) && outcome.waits > 0 && !m_stopped) {
+                const bool restLeft = !m_model.Done();
                 m_model.taken = m_model.reply.size() - m_device.Pending();
+                if (restLeft && m_model.Done()) m_restGone = true;
             }
         };
         switch (step.op) {
@@ -412,6 +486,7 @@ private:
         case Op::Number: {
             if (FAILED(outcome.hr)) {
                 if (outcome.waits == 0) failures.push_back("number read failed without waiting");
+                restTakenByWait();
                 break;
             }
             if (m_model.Left() < 2) {
@@ -435,6 +510,8 @@ private:
             break;
         case Op::Flush:
         case Op::NextQuery:
+            // A flush that can see a message's end settles the buffer, also when it waited in vain.
+            if (!m_flushUnmarked) m_restGone = false;
             // A reply not begun is not the current message: a flush leaves it for the next read.
             if (m_pendingBeforeFlush == m_model.reply.size()) {
                 if (m_device.Pending() != m_pendingBeforeFlush) failures.push_back("flush dropped a reply not begun");
@@ -449,15 +526,19 @@ private:
             }
             m_model.reply = Replies[++m_replyIndex % Replies.size()];
             m_model.taken = 0;
+            m_restGone = false;
             m_device.Send(m_model.reply);
             break;
-        case Op::Exchange: AdvanceExchange(outcome, failures); break;
-        case Op::QueryAfterClear: AdvanceQueryAfterClear(outcome, failures); break;
+        case Op::Exchange:
+        case Op::QueryAfterClear:
+            m_restGone = false;
+            AdvanceQuery(outcome, failures);
+            break;
         default: break;
         }
     }
 
-    void AdvanceQueryAfterClear(const Outcome& outcome, std::vector<std::string>& failures) {
+    void AdvanceQuery(const Outcome& outcome, std::vector<std::string>& failures) {
         if (SUCCEEDED(m_settled)) {
             AdvanceExchange(outcome, failures);
             return;
@@ -526,6 +607,8 @@ private:
     std::size_t m_restBehindCommand = 0;
     HRESULT m_commandResult = S_OK;
     bool m_settlingMayFail = false;
+    // A failed read took a begun reply's rest: the buffer may wait once more for it.
+    bool m_restGone = false;
     HRESULT m_settled = S_OK;
     bool m_stopped = false;
     std::vector<Outcome> m_outcomes;
@@ -576,17 +659,24 @@ constexpr int Walks = 400;
 constexpr int StepsPerWalk = 14;
 
 TEST(ReadSequenceTest, NoReadWaitsForBytesNobodySendsNorTakesOneReplyForTheNext) {
-    for (DeviceKind kind : {DeviceKind::End, DeviceKind::Socket}) {
+    const struct {
+        DeviceKind kind;
+        Delivery delivery;
+    } walkKinds[] = {{DeviceKind::End, Delivery::Whole},
+                     {DeviceKind::Socket, Delivery::Whole},
+                     {DeviceKind::Socket, Delivery::FirstRestLate}};
+    for (const auto& [kind, walkDelivery] : walkKinds) {
         for (int seed = 1; seed <= Walks; ++seed) {
             std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-            CWalk walk(kind, Delivery::Whole);
+            CWalk walk(kind, walkDelivery);
             std::vector<Step> steps;
             std::vector<std::string> failures;
             while (steps.size() < StepsPerWalk && !walk.Stopped() && failures.empty()) {
                 steps.push_back(NextStep(random, walk.Model(), steps.empty() ? Op::Flush : steps.back().op));
                 walk.Run(steps.back(), failures);
             }
-            ASSERT_TRUE(failures.empty()) << Name(kind) << ", seed " << seed << ": " << failures.front() << "\n"
+            ASSERT_TRUE(failures.empty()) << Name(kind) << ", " << Name(walkDelivery) << ", seed " << seed << ": "
+                                          << failures.front() << "\n"
                                           << History(steps, walk.Outcomes());
             if (kind == DeviceKind::Socket) continue;
             for (Delivery delivery : {Delivery::BytePerRead, Delivery::LineFeedApart}) {
