@@ -36,6 +36,23 @@ SAFEARRAY* ArrayOf(const VARIANT& value) noexcept {
     return V_ARRAY(&value);
 }
 
+// A query's command goes out only once the read side is settled. A reply left half-read by an
+// earlier failure would otherwise answer the query, and every later reply would arrive one query
+// late; a query sent after a failed settling would leave its own reply behind in the same way.
+HRESULT WriteQueryCommand(IIoSession& session, const std::string& command) {
+    HRESULT hr = session.FlushReadBeforeQuery(SessionTimeout);
+    if (SUCCEEDED(hr)) hr = session.WriteStringNoPoll(command, SendEnd, SessionTimeout);
+    return hr;
+}
+
+// As WriteQueryCommand, for a command formatted from the arguments.
+HRESULT PrintfQueryCommand(IIoSession& session, const std::string& format, CFormatArguments& args, long timeout) {
+    HRESULT hr = session.FlushReadBeforeQuery(timeout);
+    if (SUCCEEDED(hr)) hr = session.VPrintfNoPoll(format, args, timeout);
+    if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, timeout);
+    return hr;
+}
+
 }  // namespace
 
 CNode::~CNode() = default;
@@ -114,13 +131,7 @@ HRESULT CNode::QueryCommand(long timeout, CFormatArguments& args) {
     IIoSession& session = Session();
     const std::string command = GetCurrentCommand();
     const std::string responseFormat = GetCurrentResponseFormat();
-    // A reply left half-read by an earlier failure would otherwise answer this query, and every
-    // later reply would arrive one query late; a query sent after a failed settling would leave its
-    // own reply behind in the same way.
-    HRESULT hr = session.FlushReadBeforeQuery(timeout);
-    if (FAILED(hr)) return hr;
-    hr = session.VPrintfNoPoll(command, args, timeout);
-    if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, timeout);
+    HRESULT hr = PrintfQueryCommand(session, command, args, timeout);
     if (SUCCEEDED(hr)) hr = session.VScanf(responseFormat, args, timeout);
     return hr;
 }
@@ -192,13 +203,6 @@ HRESULT CNode::SetTimeout(long milliseconds) { return Session().SetTimeout(milli
 HRESULT CNode::GetTimeout(long& milliseconds) { return Session().GetTimeout(&milliseconds); }
 
 namespace {
-
-// The query's command goes out only once the read side is settled, so that its reply is read.
-HRESULT WriteQueryCommand(IIoSession& session, const std::string& command) {
-    HRESULT hr = session.FlushReadBeforeQuery(SessionTimeout);
-    if (SUCCEEDED(hr)) hr = session.WriteStringNoPoll(command, SendEnd, SessionTimeout);
-    return hr;
-}
 
 template <class T>
 HRESULT QueryCommandNumber(IIoSession& session, const std::string& command, T& value, long timeout) {
@@ -311,13 +315,10 @@ HRESULT ReadReply(IIoSession& session, T* reply) {
     return session.ReadNumber(reply, Flush, SessionTimeout);
 }
 
-// Writes the format with the arguments and sends it once the read side is settled, then reads the
-// reply.
+// Sends the format with the arguments as a query, then reads the reply.
 template <class T>
 HRESULT WriteAndRead(IIoSession& session, const char* format, CFormatArguments& args, T* reply) {
-    HRESULT hr = session.FlushReadBeforeQuery(SessionTimeout);
-    if (SUCCEEDED(hr)) hr = session.VPrintfNoPoll(format, args, SessionTimeout);
-    if (SUCCEEDED(hr)) hr = session.FlushWrite(SendEnd, SessionTimeout);
+    HRESULT hr = PrintfQueryCommand(session, format, args, SessionTimeout);
     if (SUCCEEDED(hr)) hr = ReadReply(session, reply);
     return hr;
 }

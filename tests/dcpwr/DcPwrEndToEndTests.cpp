@@ -698,6 +698,13 @@ INSTANTIATE_TEST_SUITE_P(DirectReads, DirectReadAfterSwitchTest,
                                            DirectReadCase{"WrittenQuery", L"VOLT? (@2)\n", L"4.5\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every get asks the instrument, and no status check adds exchanges of its own: the instrument's log
+// shows each call's own command.
+class UncheckedUncachedTest : public SwitchedOnMeasureTest {
+protected:
+    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
+};
+
 // How the rest of a reply that the driver still expects at the instrument goes missing: a device
 // clear made past the driver drops it, or the instrument never sends it.
 enum class LostRest { ClearedPastTheDriver, NeverSent };
@@ -765,12 +772,8 @@ const QueryPathCase QueryPaths[] = {
 // out. When it is gone or never comes, that wait fails: a query, the driver's own and a direct
 // write alike, then sends nothing and returns the timeout, so that no reply of its own is left to
 // answer the calls after it. A short I/O timeout keeps the wait cheap.
-class FailedSettlingTest : public SwitchedOnMeasureTest,
-                           public ::testing::WithParamInterface<std::tuple<LostRest, QueryPathCase>> {
-protected:
-    // Every get asks the instrument, and no status check adds exchanges of its own.
-    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
-};
+class FailedSettlingTest : public UncheckedUncachedTest,
+                           public ::testing::WithParamInterface<std::tuple<LostRest, QueryPathCase>> {};
 
 TEST_P(FailedSettlingTest, TheQueryIsNotSentAndTheNextCallsGetTheirOwnValues) {
     const auto& [lost, path] = GetParam();
@@ -835,11 +838,8 @@ struct CharacterAfterReadCase {
 // With the character off, a direct read of the identity can end only at the I/O timeout, as nothing
 // marks where the reply ends. The bytes it received belong to that failed read, as VISA has it:
 // none of them may answer the members after it, whether the character is still off or on again.
-class TimedOutDirectReadTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<CharacterAfterReadCase> {
-protected:
-    // Every get asks the instrument, and no status check follows a member.
-    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
-};
+class TimedOutDirectReadTest : public UncheckedUncachedTest,
+                               public ::testing::WithParamInterface<CharacterAfterReadCase> {};
 
 TEST_P(TimedOutDirectReadTest, LeavesNoByteForTheNextMembers) {
     ASSERT_NO_FATAL_FAILURE(SetLevelAndLimit(400));
@@ -864,11 +864,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, TimedOutDirectReadTest, ::testing::ValuesIn(Char
 // its rest only after the read gave up at the I/O timeout. The driver still expects that rest: the
 // next query waits for it and drops it before its command goes out, so that every call after the
 // failed one gets its own value, whether the character is still off or on again.
-class LateRestTest : public SwitchedOnMeasureTest, public ::testing::WithParamInterface<CharacterAfterReadCase> {
-protected:
-    // Every get asks the instrument, and no status check adds exchanges of its own.
-    const wchar_t* Options() const override { return L"QueryInstrStatus=false, Cache=false"; }
-};
+class LateRestTest : public UncheckedUncachedTest, public ::testing::WithParamInterface<CharacterAfterReadCase> {};
 
 TEST_P(LateRestTest, TheNextQueryDropsItAndTheCallsAfterGetTheirOwnValues) {
     using namespace std::chrono_literals;

@@ -68,8 +68,8 @@ class CStreamDevice : public ILowLevelIo {
 public:
     CStreamDevice(DeviceKind kind, Delivery delivery) : m_kind(kind), m_delivery(delivery) {}
 
-    // The reply's first half is sent at once, the rest only after a device read gave up waiting: it
-    // comes with the device read after that one.
+    // The reply's first half is sent at once, the rest only once a device read gave up waiting: that
+    // read does not get it, the next one does.
     void SendWithLateRest(const std::string& reply) {
         const std::size_t half = reply.size() / 2;
         Send(reply.substr(0, half));
@@ -87,8 +87,8 @@ public:
     }
     // What the instrument still has to send, a late rest included.
     std::size_t Pending() const { return m_stream.size() + m_late.size(); }
-    // A late rest not yet due: a device read may wait for it.
-    bool RestOnItsWay() const { return !m_late.empty() && !m_lateDue; }
+    // A late rest not yet sent: a device read may wait for it.
+    bool RestOnItsWay() const { return !m_late.empty(); }
     // Once per late rest, when it fell due: whether a read had received part of its reply by then.
     std::optional<bool> TakeLateRestDueBegun() {
         const std::optional<bool> begun = m_lateDueBegun;
@@ -100,7 +100,6 @@ public:
     void Clear() {
         m_stream.clear();
         m_late.clear();
-        m_lateDue = false;
     }
     int Waits() const { return m_waits; }
     const std::string& Written() const { return m_written; }
@@ -170,22 +169,19 @@ private:
         bool end;
     };
 
+    // Called once the waiting read dropped what it received.
     HRESULT Wait() {
         ++m_waits;
-        if (!m_late.empty() && !m_lateDue) {
-            m_lateDue = true;
+        if (!m_late.empty()) {
             m_lateDueBegun = m_lateBegun;
+            Send(m_late);
+            m_late.clear();
         }
         return TimedOut;
     }
 
     HRESULT Take(long count, std::string& bytes) {
         if (count < 1) return S_IO_CONTINUE;
-        if (m_lateDue) {
-            Send(m_late);
-            m_late.clear();
-            m_lateDue = false;
-        }
         const HRESULT hr = TakeArrived(count, bytes);
         if (SUCCEEDED(hr) && !bytes.empty() && !m_late.empty()) m_lateBegun = true;
         return hr;
@@ -222,7 +218,6 @@ private:
     Delivery m_delivery;
     std::deque<Byte> m_stream;
     std::string m_late;
-    bool m_lateDue = false;
     bool m_lateBegun = false;
     std::optional<bool> m_lateDueBegun;
     int m_waits = 0;
